@@ -1,0 +1,34 @@
+# Host side: the portable code as a library (plain for the builder, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer for the tests).
+foreach(dir ${QM_SUBSYSTEMS})
+  file(GLOB stand_ins CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_host.cpp)
+  list(APPEND QM_PORTABLE ${stand_ins})
+endforeach()
+set(QM_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+add_library(qm_portable STATIC ${QM_PORTABLE})
+target_compile_options(qm_portable PRIVATE -O2)
+add_library(qm_portable_checked STATIC ${QM_PORTABLE})
+target_compile_options(qm_portable_checked PUBLIC ${QM_SANITIZE} -g)
+target_link_options(qm_portable_checked PUBLIC ${QM_SANITIZE})
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/builder/CMakeLists.txt)
+  add_subdirectory(builder)
+endif()
+
+find_package(GTest REQUIRED)
+file(GLOB QM_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
+add_executable(host_tests ${QM_HOST_TESTS})
+target_include_directories(host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(host_tests qm_portable_checked GTest::gtest_main)
+include(GoogleTest)
+gtest_discover_tests(host_tests TEST_PREFIX host. DISCOVERY_TIMEOUT 60)
+
+# End-to-end tests: shell scripts that drive the real setup program under Wine.
+file(GLOB QM_E2E CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.sh)
+foreach(script ${QM_E2E})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME e2e.${name} COMMAND ${script})
+  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QM_ROOT=${CMAKE_SOURCE_DIR};QM_BUILD=${QM_OUT}")
+endforeach()

@@ -1,0 +1,49 @@
+# The setup program: every source of the subsystems except host stand-ins.
+set(globs)
+foreach(dir ${QM_SUBSYSTEMS})
+  list(APPEND globs ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+endforeach()
+file(GLOB QM_WIN_SOURCES CONFIGURE_DEPENDS ${globs})
+list(FILTER QM_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
+list(REMOVE_ITEM QM_WIN_SOURCES ${CMAKE_SOURCE_DIR}/startup/entry.cpp)
+
+set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+    -ffunction-sections -fdata-sections -fno-threadsafe-statics -fno-stack-protector)
+set(QM_WIN_LIBS z comctl32 shell32 ole32 uuid advapi32 gdi32 user32 kernel32 version)
+
+# Everything but the entry point, so Windows-side tests link the real code.
+add_library(qm_core STATIC ${QM_WIN_SOURCES})
+target_compile_options(qm_core PRIVATE ${QM_SIZE_FLAGS})
+target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
+
+file(GLOB QM_RC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.rc)
+add_executable(quillmount WIN32 startup/entry.cpp ${QM_RC})
+target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
+target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
+# No C runtime start-up: the program enters at EntryPoint and ends with
+# ExitProcess; msvcrt.dll still supplies memcpy/memset for zlib and the compiler.
+target_link_options(quillmount PRIVATE -static -nostartfiles -Wl,-e,_EntryPoint
+    -Wl,--gc-sections -s -Wl,--enable-stdcall-fixup)
+set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
+
+# Windows-side tests: console programs run under Wine through the emulator.
+file(GLOB QM_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
+foreach(src ${QM_WIN_TESTS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} qm_core ${QM_WIN_LIBS})
+  target_link_options(${name} PRIVATE -static)
+  add_test(NAME win.${name} COMMAND ${name})
+  set_tests_properties(win.${name} PROPERTIES TIMEOUT 120)
+endforeach()
+
+# Helper programs of the end-to-end tests (the robot, file holders, ...).
+file(GLOB QM_TEST_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/robot/*.cpp)
+foreach(src ${QM_TEST_TOOLS})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} comctl32 user32 gdi32 kernel32)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT}/tools)
+endforeach()

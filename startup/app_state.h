@@ -1,0 +1,200 @@
+// The application state: the one process-wide record of all run-time state.
+// It is constant-initialised (the program has no C runtime start-up), so every
+// initial value here must be a constant; the entry sets the few that are not.
+#ifndef QM_STARTUP_APP_STATE_H
+#define QM_STARTUP_APP_STATE_H
+
+#include "util/platform.h"
+#include "util/strlist.h"
+
+enum {
+    LANGUAGE_SLOTS = 98,     // primary language ids 0..97
+    PAGE_COUNT = 13,         // 0..11 wizard pages, 12 the uninstaller's dialog
+    UNINSTALL_PAGE = 12,
+    ARGV_SLOTS = 10,
+    FONT_FACE_SIZE = 32,
+    FOLDER_BUFFER_SIZE = 32767,
+    LIST_GROWTH = 5,
+    FIELD_LIST_GROWTH = 15,
+    RECORD_GROWTH = 10,
+};
+
+// Colour specification bits: system window colour, system button-face colour.
+enum { COLOR_SPEC_WINDOW = 0x02000000, COLOR_SPEC_BTNFACE = 0x01000000 };
+
+// Record of the images array: a background picture (its BITMAPINFO and
+// placement line live inside scriptBuffer).
+struct ImageRecord {
+    HBITMAP bitmap;
+    void* info;
+    const char* placement;
+};
+
+// Record of the componentGroups array.
+struct ComponentGroup {
+    BYTE enabled;  // initially 1
+    char* name;
+    StringList conditions;
+};
+
+struct PageRecord {
+    BYTE enabled = 0;
+    LONG dialogId = 0;
+    StringList texts[LANGUAGE_SLOTS] = {};
+    StringList runs = 0;
+    StringList registrations = 0;
+};
+
+// The message tables: one list per primary language id, item = message number.
+typedef StringList MessageTable[LANGUAGE_SLOTS];
+
+struct AppState {
+    // Package and script
+    HANDLE selfFile = 0;  // INVALID_HANDLE_VALUE once the entry starts
+    DWORD packageHeader[3] = {};
+    BYTE* scriptBuffer = 0;
+    LONG verifyPackageChecksum = 1;
+
+    // Process environment (the private heap itself is held by util/heap)
+    HMODULE instance = 0;
+    HMODULE richEditLibrary = 0;
+    HANDLE ThreadToken = 0;
+    char* modulePath = 0;
+    char* moduleDir = 0;
+    char* moduleBaseName = 0;
+    char* tempDir = 0;
+    char* commandLine = 0;
+    char* argv[ARGV_SLOTS] = {};
+    LONG argc = 0;
+    LONG silentMode = 0;
+    char* FolderBuffer = 0;  // FOLDER_BUFFER_SIZE characters, from stage 0
+    StringList ResolvedFolders = 0;
+
+    // Threads and events
+    HANDLE installDoneEvent = 0;
+    HANDLE uninstallDoneEvent = 0;
+    HANDLE proceedEvent = 0;
+    HANDLE workerThread = 0;
+    DWORD workerThreadId = 0;
+
+    // Product identity, appearance and options
+    char* productKeyName = 0;
+    char* productName = 0;
+    char* windowCaption = 0;
+    char textFontFace[FONT_FACE_SIZE] = "MS Sans Serif";
+    char titleFontFace[FONT_FACE_SIZE] = "MS Sans Serif";
+    COLORREF textColor = 0;
+    COLORREF titleColor = 0;
+    DWORD colorA = COLOR_SPEC_BTNFACE;
+    DWORD colorB = 0;
+    DWORD colorC = 0;
+    BYTE welcomeInHeaderColor = 0;
+    BYTE backgroundHasCaption = 1;
+    LONG dialogSetOffset = 0;
+    BYTE groupChoice = 0;
+    BYTE desktopChoice = 0;
+    BYTE quickLaunchChoice = 0;
+    BYTE restartRequired = 0;
+    BYTE restartChoice = 0;
+    BYTE uninstallSupport = 0;
+    BYTE noMakerLink = 0;
+    char* runAfterInstall = 0;
+    char* openAfterInstall = 0;
+    BYTE runAfterInstallEnabled = 0;
+    BYTE openAfterInstallEnabled = 0;
+    BYTE backgroundEnabled = 0;
+    COLORREF gradientFrom = 0;
+    COLORREF gradientTo = 0;
+    LONG gradientSteps = 200;
+    COLORREF accentColor = 0x00C88C00;  // red 0, green 140, blue 200
+
+    // Prerequisites and measurements
+    char* RequiredWindows = 0;
+    char* RequiredIE = 0;
+    char* RequiredDirectX = 0;
+    char* RequiredAccess = 0;
+    char* RequiredDotNet = 0;
+    BYTE AdminRequired = 0;
+    LONG PrerequisiteResult = 0;
+    LONG WindowsVersionCode = 0;
+    LONG IEVersionCode = 0;
+    LONG DirectXVersion = 0;
+    LONG AccessVersionCode = 0;
+    LONG DotNetVersionCode = 0;
+    BOOL IsAdministrator = 0;
+
+    // Script-defined collections
+    StringList variableNames = 0;
+    StringList variableValues = 0;
+    char* licenseText = 0;
+    char* readmeText = 0;
+    StringList shortcuts = 0;
+    BYTE shortcutKinds[3] = {};        // program group, desktop, quick launch
+    BYTE shortcutKindChecked[3] = {};
+    StringList registryEntries = 0;
+    StringList iniEntries = 0;
+    StringList fileAssociations = 0;
+    StringList textItems = 0;
+    RecArray images = 0;
+    RecArray componentGroups = 0;
+    StringList startupRuns = 0;
+    StringList startupRegistrations = 0;
+    StringList workerRuns = 0;
+    StringList workerRegistrations = 0;
+    PtrArray languages = 0;  // 16-bit language ids stored as pointer values
+
+    PageRecord pages[PAGE_COUNT] = {};
+
+    // Wizard and window state
+    HWND ownerWindow = 0;
+    HWND frameDialog = 0;
+    HWND pageWindow = 0;
+    LONG currentPage = -1;
+    LONG previousPage = -1;
+    LONG exitPage = 0;  // stage 0 sets -1
+    LONG currentPageIndex = 0;
+    LONG currentPageType = 0;
+    LONG languageSelection = -1;
+    LONG headerHeight = 0;
+    LONG stripHeight = 0;
+    LONG screenDpi = 96;
+    LONG dpiScaled140 = 0;
+    LONG dpiScaled90 = 0;
+    HPALETTE palette = 0;
+    void* paletteData = 0;
+    HFONT textFont = 0;
+    HFONT titleFont = 0;
+    HBRUSH brushA = 0;
+    HBRUSH brushB = 0;
+    HBRUSH brushC = 0;
+    HBRUSH accentBrush = 0;
+    HPEN accentPen = 0;
+
+    // Languages and message tables
+    WORD currentLanguage = 9;
+    StringList languageNames = 0;
+    MessageTable messagesA = {};  // setup messages
+    MessageTable messagesB = {};  // error messages
+    MessageTable messagesC = {};  // button and control captions
+
+    // Installation and uninstallation results and logs
+    BYTE installWithoutErrors = 1;
+    BYTE pendingReplacements = 0;
+    StringList replaceAtReboot = 0;
+    StringList replaceTargets = 0;
+    StringList replaceShared = 0;
+    StringList logLines = 0;
+    char* rollbackLogPath = 0;
+    HANDLE rollbackLogFile = 0;
+    char* uninstallLogPath = 0;
+    char* logText = 0;
+    StringList logActions = 0;
+    char* captionText = 0;
+    BYTE removeAllSharedFiles = 0;
+    StringList deleteAtReboot = 0;
+    StringList leftovers = 0;
+};
+
+extern constinit AppState app;
+
+#endif

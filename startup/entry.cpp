@@ -1,0 +1,34 @@
+// The program's only entry: the initialisation stages, the choice between
+// setup and uninstall mode, and the shutdown. Every path ends in ExitProcess(0).
+#include "startup/app_state.h"
+#include "startup/command_line.h"
+#include "startup/mode.h"
+#include "startup/run_modes.h"
+#include "startup/stages.h"
+#include "util/heap.h"
+
+static bool StartUp() {
+    if (!RunStage(0)) return false;
+    RunStage(2);
+    const int ordered[] = {5, 3, 4, 6};
+    for (int stage : ordered)
+        if (!RunStage(stage)) return false;
+    RunStage(7);
+    return true;
+}
+
+extern "C" void EntryPoint() {
+    // The one initial value that is not a constant.
+    app.selfFile = INVALID_HANDLE_VALUE;
+    if (StartUp()) {
+        char* logPath = DefaultLogPath();
+        bool uninstall = IsInstallationLog(logPath);
+        MemRelease(logPath);
+        if (uninstall)
+            RunUninstallMode();
+        else
+            RunSetupMode();
+    }
+    Shutdown();
+    ExitProcess(0);
+}

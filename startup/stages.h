@@ -1,0 +1,12 @@
+// The initialisation stages 0 to 7 and the shutdown sequence.
+#ifndef QM_STARTUP_STAGES_H
+#define QM_STARTUP_STAGES_H
+
+// Runs stage n; on failure it has shown its own message box.
+bool RunStage(int n);
+// Releases everything in its fixed order; called once, before ExitProcess.
+void Shutdown();
+// Stage 1's colour-specification rule: system window or button-face colour.
+unsigned long ResolveColorSpec(unsigned long spec);
+
+#endif

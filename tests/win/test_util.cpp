@@ -1,0 +1,89 @@
+// The shared helper and start-up cases against the Windows implementations
+// (private heap, common-controls arrays, the system's case folding), plus what
+// only exists on Windows: folders on disk, the mode test, error texts.
+#include <windows.h>
+
+#include "cases/startup_cases.h"
+#include "cases/util_cases.h"
+#include "startup/mode.h"
+#include "util/disk.h"
+#include "util/messages.h"
+#include "win/check.h"
+
+static void WriteFile(const char* path, const char* text) {
+    HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0);
+    DWORD n;
+    ::WriteFile(f, text, lstrlenA(text), &n, 0);
+    CloseHandle(f);
+}
+
+static void RunDiskCases(CaseRun& run, const char* root) {
+    char folder[MAX_PATH], file[MAX_PATH], sub[MAX_PATH];
+    wsprintfA(folder, "%s\\only-files", root);
+    wsprintfA(file, "%s\\only-files\\a.txt", root);
+    wsprintfA(sub, "%s\\with-folder\\sub", root);
+    CreateDirectoryA(folder, 0);
+    WriteFile(file, "x");
+    run.Check(FolderIsEmpty(folder, false), "folder-is-empty", 0, "files only: no subfolders");
+    run.Check(!FolderIsEmpty(folder, true), "folder-is-empty", 1, "files only: has entries");
+    char withFolder[MAX_PATH];
+    wsprintfA(withFolder, "%s\\with-folder\\", root);
+    CreateDirectoryA(withFolder, 0);
+    CreateDirectoryA(sub, 0);
+    run.Check(!FolderIsEmpty(withFolder, false), "folder-is-empty", 2, "has a subfolder");
+    run.Check(FolderIsEmpty(sub, true), "folder-is-empty", 3, "empty folder");
+    run.Check(FolderIsEmpty("C:\\no\\such\\folder", true), "folder-is-empty", 4, "missing");
+
+    const char* present[] = {"C:", "C:\\", "c:\\.", "C:\\windows\\", file};
+    int i = 0;
+    for (const char* p : present) run.Check(PathExists(p), "path-exists", i++, p);
+    run.Check(!PathExists("C:\\no\\such\\thing"), "path-exists", i, "missing path");
+    DWORD error = GetLastError();
+    run.Check(error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND, "path-exists", i + 1,
+              "the search's error survives");
+}
+
+static void RunModeCases(CaseRun& run, const char* root) {
+    struct { const char* name; const char* content; bool log; } cases[] = {
+        {"exact.log", "=== Quillmount log file ===\r\nMore\r\n", true},
+        {"case.log", "=== QUILLMOUNT LOG FILE ===\r\n", true},
+        {"bare.log", "=== Quillmount log file ===", true},
+        {"short.log", "=== Quillmount log", false},
+        {"other.log", "=== Quillmount log fila ===\r\n", false},
+        {"empty.log", "", false},
+    };
+    int i = 0;
+    char path[MAX_PATH];
+    for (auto& c : cases) {
+        wsprintfA(path, "%s\\%s", root, c.name);
+        WriteFile(path, c.content);
+        run.Check(IsInstallationLog(path) == c.log, "mode-test", i++, c.name);
+    }
+    wsprintfA(path, "%s\\missing.log", root);
+    run.Check(!IsInstallationLog(path), "mode-test", i, "missing file is not a log");
+}
+
+int main() {
+    CaseRun run{PrintFailure, 0};
+    run.Check(HeapStart(), "heap", 0, "private heap created");
+    run.Check(BindArrayFunctions(), "arrays", 0, "all 21 entry points bound");
+    run.Check(BindArrayFunctions(), "arrays", 1, "binding twice succeeds at once");
+    RunAllUtilCases(run);
+    RunCommandLineCases(run);
+    RunLogPathCases(run);
+
+    char root[MAX_PATH];
+    GetTempPathA(MAX_PATH, root);
+    lstrcatA(root, "qm-util-test");
+    CreateDirectoryA(root, 0);
+    RunDiskCases(run, root);
+    RunModeCases(run, root);
+
+    const char* text = SystemErrorText(ERROR_FILE_NOT_FOUND);
+    run.Check(text && text[0], "system-error-text", 0, "the system has a text for error 2");
+    run.Same(SystemErrorText(0x2FFFFFFF), "", "system-error-text", 1);
+
+    ReleaseArrayFunctions();
+    HeapFinish();
+    return Finish(run, "test_util");
+}

@@ -1,0 +1,7 @@
+# Portable sources of the shared utilities (also built on the host).
+list(APPEND QM_PORTABLE
+  ${CMAKE_SOURCE_DIR}/util/heap_common.cpp
+  ${CMAKE_SOURCE_DIR}/util/strlist.cpp
+  ${CMAKE_SOURCE_DIR}/util/text.cpp
+  ${CMAKE_SOURCE_DIR}/util/fields.cpp
+)
