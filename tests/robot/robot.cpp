@@ -1,0 +1,627 @@
+// The test robot: a console program run under Wine next to the program under
+// test. It finds that program's top-level windows by their exact caption and
+// reads or operates their controls the way a user would, so the end-to-end
+// scripts can drive real dialogs. Every command waits for what it needs (the
+// window, the control, the item) up to a time-out, and fails with a message
+// that names what it was looking for.
+//
+//   robot [-t MS] wait   CAPTION [MS]          a visible window appears
+//   robot [-t MS] gone   CAPTION [MS]          no such window is left
+//   robot [-t MS] windows                      visible top-level windows
+//   robot [-t MS] list   CAPTION               visible controls: id, class, text
+//   robot [-t MS] text   CAPTION ID            a control's text
+//   robot [-t MS] click  CAPTION ID|CAPTION    press a button
+//   robot [-t MS] type   CAPTION ID TEXT       replace an edit's text
+//   robot [-t MS] select CAPTION ID ITEM       pick a combo or list box item
+//   robot [-t MS] check  CAPTION ID ITEM [on|off]  tree-view check box (prints
+//                                              the state when on/off is left out)
+//   robot [-t MS] icon   CAPTION               error, warning, information or
+//                                              question: the icon a box shows
+//
+// Exit codes: 0 done, 1 not found / timed out / wrong state, 2 bad usage.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+DWORD g_timeout = 15000;
+const UINT kSendTimeout = 5000;
+
+[[noreturn]] void fail(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    fputs("robot: ", stderr);
+    vfprintf(stderr, fmt, args);
+    fputc('\n', stderr);
+    va_end(args);
+    fflush(stdout);
+    fflush(stderr);
+    ExitProcess(1);
+}
+
+// Deadlines are measured from the start of the command, so a command that
+// first waits for the window and then for a control still honours one limit.
+DWORD g_start;
+bool timeLeft() { return GetTickCount() - g_start < g_timeout; }
+void pause() { Sleep(40); }
+
+// Control texts must be fetched with WM_GETTEXT: for another process's
+// window GetWindowText only returns the window manager's copy of the caption,
+// which edit controls do not keep up to date.
+bool windowText(HWND hwnd, char* buf, int size) {
+    buf[0] = 0;
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXT, size, (LPARAM)buf, SMTO_ABORTIFHUNG,
+                             kSendTimeout, &got))
+        return false;
+    buf[size - 1] = 0;
+    return true;
+}
+
+// Button captions carry mnemonics; "&&" stands for a literal ampersand.
+void stripMnemonic(const char* in, char* out, size_t size) {
+    size_t n = 0;
+    for (; *in && n + 1 < size; ++in) {
+        if (*in == '&') {
+            if (in[1] != '&') continue;
+            ++in;
+        }
+        out[n++] = *in;
+    }
+    out[n] = 0;
+}
+
+// ---- top-level windows ------------------------------------------------------
+
+struct TopSearch {
+    const char* caption;
+    HWND enabled;   // preferred: a modal box disables its owner of the same caption
+    HWND any;
+};
+
+BOOL CALLBACK findTop(HWND hwnd, LPARAM param) {
+    TopSearch* s = (TopSearch*)param;
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    char text[1024];
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (strcmp(text, s->caption) != 0) return TRUE;
+    if (IsWindowEnabled(hwnd)) {
+        s->enabled = hwnd;
+        return FALSE;   // z-order: the first one found is the topmost
+    }
+    if (!s->any) s->any = hwnd;
+    return TRUE;
+}
+
+HWND findTopWindow(const char* caption) {
+    TopSearch s = {caption, NULL, NULL};
+    EnumWindows(findTop, (LPARAM)&s);
+    return s.enabled ? s.enabled : s.any;
+}
+
+BOOL CALLBACK printTop(HWND hwnd, LPARAM param) {
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    char text[1024], cls[256];
+    GetWindowTextA(hwnd, text, sizeof text);
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (!text[0] && !strcmp(cls, "tooltips_class32")) return TRUE;
+    FILE* out = (FILE*)param;
+    fprintf(out, out == stdout ? "%s\t%s\n" : "    \"%s\" (%s)\n", text, cls);
+    return TRUE;
+}
+
+HWND waitTop(const char* caption) {
+    for (;;) {
+        HWND hwnd = findTopWindow(caption);
+        if (hwnd) return hwnd;
+        if (!timeLeft()) break;
+        pause();
+    }
+    fprintf(stderr, "robot: no visible window captioned \"%s\" within %lu ms; visible windows:\n",
+            caption, (unsigned long)g_timeout);
+    EnumWindows(printTop, (LPARAM)stderr);
+    fail("giving up on \"%s\"", caption);
+}
+
+// ---- controls ---------------------------------------------------------------
+
+// A control reference is a number (decimal or 0x hex; -1 and 65535 are the
+// same dialog id) or, for buttons, the caption text.
+struct ControlRef {
+    bool byId;
+    int id;
+    char caption[512];
+};
+
+ControlRef parseRef(const char* arg, bool captionAllowed) {
+    ControlRef ref = {};
+    char* end = NULL;
+    long value = strtol(arg, &end, 0);
+    if (*arg && end && *end == 0) {
+        ref.byId = true;
+        ref.id = (int)(value & 0xFFFF);
+    } else if (captionAllowed) {
+        stripMnemonic(arg, ref.caption, sizeof ref.caption);
+    } else {
+        fprintf(stderr, "robot: \"%s\" is not a control id\n", arg);
+        ExitProcess(2);
+    }
+    return ref;
+}
+
+struct ChildSearch {
+    const ControlRef* ref;
+    HWND visible;
+    HWND hidden;
+};
+
+bool matches(HWND hwnd, const ControlRef& ref) {
+    if (ref.byId) return (GetDlgCtrlID(hwnd) & 0xFFFF) == ref.id;
+    char cls[64];
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Button") != 0) return false;
+    char text[512], plain[512];
+    if (!windowText(hwnd, text, sizeof text)) return false;
+    stripMnemonic(text, plain, sizeof plain);
+    return strcmp(plain, ref.caption) == 0;
+}
+
+BOOL CALLBACK findChild(HWND hwnd, LPARAM param) {
+    ChildSearch* s = (ChildSearch*)param;
+    if (!matches(hwnd, *s->ref)) return TRUE;
+    if (IsWindowVisible(hwnd)) {
+        s->visible = hwnd;
+        return FALSE;
+    }
+    if (!s->hidden) s->hidden = hwnd;
+    return TRUE;
+}
+
+const char* describe(const ControlRef& ref, char* buf, size_t size) {
+    if (ref.byId)
+        snprintf(buf, size, "control %d", ref.id);
+    else
+        snprintf(buf, size, "button \"%s\"", ref.caption);
+    return buf;
+}
+
+// The window exists before its controls, and wizard pages swap controls in
+// and out, so both are looked up again until the control shows up.
+HWND waitControl(const char* caption, const ControlRef& ref, HWND* topOut = NULL) {
+    ChildSearch s = {&ref, NULL, NULL};
+    for (;;) {
+        HWND top = waitTop(caption);
+        s.visible = s.hidden = NULL;
+        EnumChildWindows(top, findChild, (LPARAM)&s);
+        if (s.visible) {
+            if (topOut) *topOut = top;
+            return s.visible;
+        }
+        if (!timeLeft()) break;
+        pause();
+    }
+    char what[600];
+    describe(ref, what, sizeof what);
+    if (s.hidden) fail("%s in window \"%s\" is hidden", what, caption);
+    fail("no %s in window \"%s\" within %lu ms", what, caption, (unsigned long)g_timeout);
+}
+
+void className(HWND hwnd, char* buf, int size) {
+    buf[0] = 0;
+    GetClassNameA(hwnd, buf, size);
+}
+
+BOOL CALLBACK printChild(HWND hwnd, LPARAM) {
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    char cls[256], text[4096];
+    className(hwnd, cls, sizeof cls);
+    windowText(hwnd, text, sizeof text);
+    printf("%d\t%s\t", GetDlgCtrlID(hwnd) & 0xFFFF, cls);
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') fputs("\\n", stdout);
+        else if (*p == '\r') fputs("\\r", stdout);
+        else if (*p == '\t') fputs("\\t", stdout);
+        else putchar(*p);
+    }
+    putchar('\n');
+    return TRUE;
+}
+
+// ---- memory in the other process --------------------------------------------
+
+// Common-control messages carry pointers that Wine does not marshal between
+// processes, so their structures are placed in the target's address space.
+struct Remote {
+    HANDLE process;
+    char* base;
+};
+
+Remote remoteOpen(HWND hwnd, size_t size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    Remote r;
+    r.process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!r.process) fail("cannot open process %lu (error %lu)", pid, GetLastError());
+    r.base = (char*)VirtualAllocEx(r.process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!r.base) fail("cannot allocate memory in process %lu (error %lu)", pid, GetLastError());
+    return r;
+}
+
+void remoteClose(Remote& r) {
+    VirtualFreeEx(r.process, r.base, 0, MEM_RELEASE);
+    CloseHandle(r.process);
+}
+
+void remoteWrite(Remote& r, size_t offset, const void* data, size_t size) {
+    if (!WriteProcessMemory(r.process, r.base + offset, data, size, NULL))
+        fail("cannot write the other process's memory (error %lu)", GetLastError());
+}
+
+void remoteRead(Remote& r, size_t offset, void* data, size_t size) {
+    if (!ReadProcessMemory(r.process, r.base + offset, data, size, NULL))
+        fail("cannot read the other process's memory (error %lu)", GetLastError());
+}
+
+LRESULT send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(hwnd, msg, wp, lp, SMTO_ABORTIFHUNG, kSendTimeout, &result))
+        fail("the window does not answer message 0x%x (error %lu)", msg, GetLastError());
+    return (LRESULT)result;
+}
+
+// ---- commands -----------------------------------------------------------------
+
+int cmdWait(const char* caption) {
+    waitTop(caption);
+    return 0;
+}
+
+int cmdGone(const char* caption) {
+    while (findTopWindow(caption)) {
+        if (!timeLeft())
+            fail("window \"%s\" is still there after %lu ms", caption, (unsigned long)g_timeout);
+        pause();
+    }
+    return 0;
+}
+
+int cmdList(const char* caption) {
+    HWND top = waitTop(caption);
+    EnumChildWindows(top, printChild, 0);
+    return 0;
+}
+
+int cmdText(const char* caption, const char* id) {
+    HWND ctl = waitControl(caption, parseRef(id, false));
+    char text[8192];
+    if (!windowText(ctl, text, sizeof text)) fail("control %s does not answer WM_GETTEXT", id);
+    printf("%s\n", text);
+    return 0;
+}
+
+int cmdClick(const char* caption, const char* which) {
+    ControlRef ref = parseRef(which, true);
+    HWND button = waitControl(caption, ref);
+    char what[600];
+    while (!IsWindowEnabled(button)) {
+        if (!timeLeft()) fail("%s in window \"%s\" stays disabled", describe(ref, what, sizeof what), caption);
+        pause();
+    }
+    // Posted rather than sent: a click that opens a modal box would otherwise
+    // keep the robot waiting until that box is closed.
+    if (!PostMessageA(button, BM_CLICK, 0, 0)) fail("cannot post the click (error %lu)", GetLastError());
+    return 0;
+}
+
+int cmdType(const char* caption, const char* id, const char* text) {
+    HWND edit = waitControl(caption, parseRef(id, false));
+    if (!send(edit, WM_SETTEXT, 0, (LPARAM)text)) fail("control %s in \"%s\" refused the text", id, caption);
+    return 0;
+}
+
+// Combo and list boxes differ only in their message numbers.
+struct ListMessages {
+    UINT count, textLen, getText, setSel, getSel;
+    WORD notify;
+};
+const ListMessages kCombo = {CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_SETCURSEL, CB_GETCURSEL, CBN_SELCHANGE};
+const ListMessages kList = {LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_SETCURSEL, LB_GETCURSEL, LBN_SELCHANGE};
+
+int cmdSelect(const char* caption, const char* id, const char* item) {
+    HWND box = waitControl(caption, parseRef(id, false));
+    char cls[64];
+    className(box, cls, sizeof cls);
+    const ListMessages* m = !lstrcmpiA(cls, "ComboBox") ? &kCombo : !lstrcmpiA(cls, "ListBox") ? &kList : NULL;
+    if (!m) fail("control %s in \"%s\" is a %s, not a combo box or list box", id, caption, cls);
+    int index = -1;
+    for (;;) {
+        int count = (int)send(box, m->count, 0, 0);
+        for (int i = 0; i < count && index < 0; ++i) {
+            int len = (int)send(box, m->textLen, i, 0);
+            if (len < 0 || len > 4000) continue;
+            // Wine hands another process the item text in UTF-16 even when it
+            // was asked in ANSI, so it is asked in UTF-16 and converted here.
+            WCHAR wide[4096] = L"";
+            DWORD_PTR got = 0;
+            if (!SendMessageTimeoutW(box, m->getText, i, (LPARAM)wide, SMTO_ABORTIFHUNG, kSendTimeout, &got))
+                fail("%s %s in \"%s\" does not answer", cls, id, caption);
+            char text[8192] = "";
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, NULL, NULL);
+            if (strcmp(text, item) == 0) index = i;
+        }
+        if (index >= 0) break;
+        if (!timeLeft()) fail("%s %s in \"%s\" has no item \"%s\"", cls, id, caption, item);
+        pause();
+    }
+    send(box, m->setSel, index, 0);
+    if ((int)send(box, m->getSel, 0, 0) != index) fail("%s %s in \"%s\" did not take item \"%s\"", cls, id, caption, item);
+    // Programmatic selection sends no notification; the dialog learns of it
+    // as it would from the user, through the parent's WM_COMMAND.
+    WPARAM wp = MAKEWPARAM(GetDlgCtrlID(box) & 0xFFFF, m->notify);
+    if (!SendNotifyMessageA(GetParent(box), WM_COMMAND, wp, (LPARAM)box))
+        fail("cannot notify the parent of %s %s (error %lu)", cls, id, GetLastError());
+    return 0;
+}
+
+// Tree items are found by walking the tree with handle-only messages and
+// reading each label through memory placed in the tree's process.
+struct TreeLabel {
+    TVITEMA item;
+    char text[1024];
+};
+
+HTREEITEM findTreeItem(HWND tree, Remote& r, HTREEITEM item, const char* label) {
+    for (; item; item = (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
+        TreeLabel local = {};
+        local.item.mask = TVIF_TEXT | TVIF_HANDLE;
+        local.item.hItem = item;
+        local.item.pszText = r.base + offsetof(TreeLabel, text);
+        local.item.cchTextMax = sizeof local.text;
+        remoteWrite(r, 0, &local, sizeof local);
+        send(tree, TVM_GETITEMA, 0, (LPARAM)r.base);
+        remoteRead(r, 0, &local, sizeof local);
+        local.text[sizeof local.text - 1] = 0;
+        if (strcmp(local.text, label) == 0) return item;
+        HTREEITEM child = (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item);
+        if (child) {
+            HTREEITEM found = findTreeItem(tree, r, child, label);
+            if (found) return found;
+        }
+    }
+    return NULL;
+}
+
+// The state image index: 1 unchecked, 2 checked, 0 no check box.
+int checkState(HWND tree, HTREEITEM item) {
+    return (int)((send(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK) >> 12);
+}
+
+int cmdCheck(const char* caption, const char* id, const char* label, const char* want) {
+    if (want && strcmp(want, "on") && strcmp(want, "off")) {
+        fprintf(stderr, "robot: check state must be on or off, not \"%s\"\n", want);
+        return 2;
+    }
+    HWND tree = waitControl(caption, parseRef(id, false));
+    char cls[64];
+    className(tree, cls, sizeof cls);
+    if (lstrcmpiA(cls, WC_TREEVIEWA) != 0) fail("control %s in \"%s\" is a %s, not a tree view", id, caption, cls);
+    Remote r = remoteOpen(tree, sizeof(TreeLabel));
+    HTREEITEM item = NULL;
+    for (;;) {
+        item = findTreeItem(tree, r, (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), label);
+        if (item) break;
+        if (!timeLeft()) fail("tree %s in \"%s\" has no item \"%s\"", id, caption, label);
+        pause();
+    }
+    int state = checkState(tree, item);
+    if (state != 1 && state != 2) fail("item \"%s\" of tree %s in \"%s\" has no check box", label, id, caption);
+    if (!want) {
+        remoteClose(r);
+        printf("%s\n", state == 2 ? "on" : "off");
+        return 0;
+    }
+    int target = strcmp(want, "on") == 0 ? 2 : 1;
+    if (state != target) {
+        // A click on the check box, as a user would do it: the state image
+        // lies left of the label, found with the tree's own hit test.
+        send(tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+        RECT rect;
+        memcpy(&rect, &item, sizeof item);
+        remoteWrite(r, 0, &rect, sizeof rect);
+        if (!send(tree, TVM_GETITEMRECT, TRUE, (LPARAM)r.base)) fail("item \"%s\" is not shown", label);
+        remoteRead(r, 0, &rect, sizeof rect);
+        int y = (rect.top + rect.bottom) / 2, x = rect.left - 1;
+        for (; x >= 0; --x) {
+            TVHITTESTINFO hit = {};
+            hit.pt.x = x;
+            hit.pt.y = y;
+            remoteWrite(r, 0, &hit, sizeof hit);
+            send(tree, TVM_HITTEST, 0, (LPARAM)r.base);
+            remoteRead(r, 0, &hit, sizeof hit);
+            if (hit.hItem == item && (hit.flags & TVHT_ONITEMSTATEICON)) break;
+        }
+        if (x < 0) fail("no check box found left of item \"%s\"", label);
+        x -= 4;   // inside the box rather than on its edge
+        PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        while ((state = checkState(tree, item)) != target) {
+            if (!timeLeft()) fail("item \"%s\" of tree %s in \"%s\" did not turn %s", label, id, caption, want);
+            pause();
+        }
+    }
+    remoteClose(r);
+    return 0;
+}
+
+// ---- message box icon -----------------------------------------------------------
+
+// Another process's icon handles mean nothing here, so the icon is told by
+// its pixels: the screen under the box's icon control is compared with each
+// standard icon drawn on the same background.
+struct IconSearch {
+    HWND found;
+};
+
+BOOL CALLBACK findIconStatic(HWND hwnd, LPARAM param) {
+    char cls[64];
+    className(hwnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        IsWindowVisible(hwnd)) {
+        ((IconSearch*)param)->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct Pixels {
+    int w, h;
+    DWORD* bits;
+    HBITMAP bitmap;
+    HDC dc;
+};
+
+Pixels makePixels(int w, int h) {
+    Pixels p = {w, h, NULL, NULL, NULL};
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    p.dc = CreateCompatibleDC(NULL);
+    p.bitmap = CreateDIBSection(p.dc, &bi, DIB_RGB_COLORS, (void**)&p.bits, NULL, 0);
+    SelectObject(p.dc, p.bitmap);
+    return p;
+}
+
+void freePixels(Pixels& p) {
+    DeleteDC(p.dc);
+    DeleteObject(p.bitmap);
+}
+
+int differing(const Pixels& a, const Pixels& b) {
+    int n = 0;
+    for (int i = 0; i < a.w * a.h; ++i) {
+        DWORD x = a.bits[i], y = b.bits[i];
+        for (int shift = 0; shift < 24; shift += 8) {
+            int d = (int)((x >> shift) & 0xFF) - (int)((y >> shift) & 0xFF);
+            if (d > 24 || d < -24) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+int cmdIcon(const char* caption) {
+    struct Kind {
+        const char* name;
+        LPCSTR id;
+    } kinds[] = {{"error", IDI_HAND}, {"warning", IDI_EXCLAMATION}, {"information", IDI_ASTERISK}, {"question", IDI_QUESTION}};
+    const char* best = NULL;
+    int bestDiff = 0, total = 0;
+    for (;;) {
+        HWND top = waitTop(caption);
+        IconSearch s = {NULL};
+        EnumChildWindows(top, findIconStatic, (LPARAM)&s);
+        if (s.found) {
+            RECT rc;
+            GetWindowRect(s.found, &rc);
+            int w = rc.right - rc.left, h = rc.bottom - rc.top;
+            total = w * h;
+            if (w > 0 && h > 0 && w <= 256 && h <= 256) {
+                Pixels screen = makePixels(w, h);
+                HDC desktop = GetDC(NULL);
+                BitBlt(screen.dc, 0, 0, w, h, desktop, rc.left, rc.top, SRCCOPY);
+                COLORREF background = GetPixel(desktop, rc.left - 1, rc.top);
+                ReleaseDC(NULL, desktop);
+                best = NULL;
+                for (const Kind& k : kinds) {
+                    Pixels ref = makePixels(w, h);
+                    HBRUSH brush = CreateSolidBrush(background);
+                    RECT all = {0, 0, w, h};
+                    FillRect(ref.dc, &all, brush);
+                    DeleteObject(brush);
+                    HICON icon = LoadIconA(NULL, k.id);
+                    int size = GetSystemMetrics(SM_CXICON);
+                    DrawIconEx(ref.dc, 0, 0, icon, size, size, 0, NULL, DI_NORMAL);
+                    int diff = differing(screen, ref);
+                    if (!best || diff < bestDiff) {
+                        best = k.name;
+                        bestDiff = diff;
+                    }
+                    freePixels(ref);
+                }
+                freePixels(screen);
+                if (best && bestDiff * 50 <= total) break;   // at most 2% of the pixels off
+            }
+        }
+        if (!timeLeft()) {
+            if (!s.found) fail("window \"%s\" shows no icon", caption);
+            fail("the icon of \"%s\" is none of the standard ones (closest: %s, %d of %d pixels differ)",
+                 caption, best ? best : "-", bestDiff, total);
+        }
+        pause();
+    }
+    printf("%s\n", best);
+    return 0;
+}
+
+int usage() {
+    fputs("usage: robot [-t MS] wait|gone CAPTION [MS] | windows | list CAPTION | text CAPTION ID |\n"
+          "       click CAPTION ID|CAPTION | type CAPTION ID TEXT | select CAPTION ID ITEM |\n"
+          "       check CAPTION ID ITEM [on|off] | icon CAPTION\n",
+          stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_start = GetTickCount();
+    int a = 1;
+    if (a + 1 < argc && strcmp(argv[a], "-t") == 0) {
+        g_timeout = strtoul(argv[a + 1], NULL, 0);
+        a += 2;
+    }
+    if (a >= argc) return usage();
+    const char* cmd = argv[a];
+    int n = argc - a - 1;
+    char** arg = argv + a + 1;
+    int rc;
+    if (!strcmp(cmd, "wait") && (n == 1 || n == 2)) {
+        if (n == 2) g_timeout = strtoul(arg[1], NULL, 0);
+        rc = cmdWait(arg[0]);
+    } else if (!strcmp(cmd, "gone") && (n == 1 || n == 2)) {
+        if (n == 2) g_timeout = strtoul(arg[1], NULL, 0);
+        rc = cmdGone(arg[0]);
+    } else if (!strcmp(cmd, "windows") && n == 0) {
+        EnumWindows(printTop, (LPARAM)stdout);
+        rc = 0;
+    } else if (!strcmp(cmd, "list") && n == 1) {
+        rc = cmdList(arg[0]);
+    } else if (!strcmp(cmd, "text") && n == 2) {
+        rc = cmdText(arg[0], arg[1]);
+    } else if (!strcmp(cmd, "click") && n == 2) {
+        rc = cmdClick(arg[0], arg[1]);
+    } else if (!strcmp(cmd, "type") && n == 3) {
+        rc = cmdType(arg[0], arg[1], arg[2]);
+    } else if (!strcmp(cmd, "select") && n == 3) {
+        rc = cmdSelect(arg[0], arg[1], arg[2]);
+    } else if (!strcmp(cmd, "check") && (n == 3 || n == 4)) {
+        rc = cmdCheck(arg[0], arg[1], arg[2], n == 4 ? arg[3] : NULL);
+    } else if (!strcmp(cmd, "icon") && n == 1) {
+        rc = cmdIcon(arg[0]);
+    } else {
+        rc = usage();
+    }
+    fflush(stdout);
+    return rc;
+}
