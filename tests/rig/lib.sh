@@ -159,13 +159,13 @@ qm_unit_prefix() {
 
 # ---- one test -------------------------------------------------------------------
 
-# qm_begin [NAME]: gives the calling test its own prefix under
-# $QM_WINE_DIR/tests/NAME and a scratch folder, keeps a Wine server running
-# for the test's duration, and cleans everything up at exit (the prefix stays
-# when QM_KEEP is set).
+# qm_begin [NAME [PREFIX]]: gives the calling test its own prefix (by default
+# $QM_WINE_DIR/tests/NAME), a scratch folder and an X display, keeps a Wine
+# server running for the test's duration, and cleans everything up at exit
+# (the prefix stays when QM_KEEP is set).
 qm_begin() {
     QM_TEST=${1:-$(basename "$0" .sh)}
-    QM_PREFIX=$QM_WINE_DIR/tests/$QM_TEST
+    QM_PREFIX=${2:-$QM_WINE_DIR/tests/$QM_TEST}
     QM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qm-$QM_TEST.XXXXXX")
     QM_RUNS=0
     trap _qm_end EXIT
@@ -224,13 +224,39 @@ qm_xvfb() {
         sleep 0.05
     done
     export DISPLAY=:$(tr -dc 0-9 <"$fifo")
+    # Recorded so that scripts/test.sh can stop it should the test be killed
+    # before its own cleanup runs.
+    mkdir -p "$QM_WINE_DIR/pids"
+    printf '%s\n' "$QM_XVFB_PID" >"$QM_WINE_DIR/pids/${QM_TEST:-rig}.xvfb"
 }
 
 qm_stop_xvfb() {
     [ -n "${QM_XVFB_PID:-}" ] || return 0
     kill "$QM_XVFB_PID" 2>/dev/null
     wait "$QM_XVFB_PID" 2>/dev/null
+    rm -f "$QM_WINE_DIR/pids/${QM_TEST:-rig}.xvfb"
     QM_XVFB_PID=
+}
+
+# qm_cleanup_leftovers: after a test run, stops the X servers and Wine
+# servers of tests that were killed before their own cleanup, and removes
+# their prefixes (unless QM_KEEP is set).
+qm_cleanup_leftovers() {
+    local f pid dir
+    for f in "$QM_WINE_DIR"/pids/*.xvfb; do
+        [ -f "$f" ] || continue
+        pid=$(cat "$f")
+        if [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = Xvfb ]; then
+            qm_log "stopping the X server $pid left by $(basename "$f" .xvfb)"
+            kill "$pid" 2>/dev/null
+        fi
+        rm -f "$f"
+    done
+    for dir in "$QM_WINE_DIR"/tests/*/; do
+        [ -d "$dir" ] || continue
+        WINEPREFIX=${dir%/} wineserver -k >/dev/null 2>&1 </dev/null
+        [ -n "${QM_KEEP:-}" ] || rm -rf "$dir"
+    done
 }
 
 # qm_screenshot FILE.png: the whole X screen.

@@ -1,0 +1,44 @@
+#!/bin/bash
+# Runs every test of a finished build: the host-side suite and the
+# Windows-side suite (its programs run under Wine), two tests at a time each,
+# then prints both summaries; fails when either suite fails.
+set -u
+cd "$(dirname "$0")/.."
+export QM_ROOT=$PWD QM_BUILD=$PWD/build
+. tests/rig/lib.sh
+QM_TEST=test.sh
+
+# The Wine template is made here, before parallel tests would all wait for it.
+qm_unit_prefix || qm_fail "cannot prepare the Wine prefixes under $QM_WINE_DIR"
+
+cleanup() {
+    WINEPREFIX=$QM_WINE_DIR/unit wineserver -k >/dev/null 2>&1 </dev/null
+    qm_cleanup_leftovers
+    rm -rf "$logs"
+}
+logs=$(mktemp -d "${TMPDIR:-/tmp}/qm-ctest.XXXXXX")
+trap cleanup EXIT
+# One warm server for all unit tests instead of a cold start for each.
+WINEPREFIX=$QM_WINE_DIR/unit wineserver -p >/dev/null 2>&1 </dev/null
+
+status=0
+for side in host win; do
+    if [ ! -d "build/$side" ]; then
+        echo "build/$side is missing: run make first" >&2
+        status=1
+        continue
+    fi
+    echo "=== $side tests ==="
+    ctest --test-dir "build/$side" --output-on-failure -j2 --output-log "$logs/$side.log" ||
+        status=1
+done
+
+echo
+echo "=== summary ==="
+for side in host win; do
+    [ -f "$logs/$side.log" ] || continue
+    echo "$side:"
+    grep -E 'tests passed|No tests were found|The following tests|^[[:space:]]+[0-9]+ - ' "$logs/$side.log" |
+        sed 's/^/    /'
+done
+exit $status
