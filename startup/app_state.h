@@ -122,6 +122,10 @@ struct AppState {
     LONG AccessVersionCode = 0;
     LONG DotNetVersionCode = 0;
     BOOL IsAdministrator = 0;
+    BYTE IsNT = 0;  // the last NT test's answer
+    // Display name of the requirement that failed, per component kind
+    // (Windows, IE, DirectX, Access, .NET); constant texts, never owned.
+    const char* RequirementDisplayNames[5] = {};
 
     // Script-defined collections
     StringList variableNames = 0;
