@@ -4,5 +4,3 @@
 
 INT_PTR CALLBACK FrameDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 HWND CreateBackgroundWindow() { return 0; }
-void RunPageActions(int) {}
-void RunActionLists(StringList, StringList) {}
