@@ -11,6 +11,9 @@ target_compile_options(qm_portable PRIVATE -O2)
 add_library(qm_portable_checked STATIC ${QM_PORTABLE})
 target_compile_options(qm_portable_checked PUBLIC ${QM_SANITIZE} -g)
 target_link_options(qm_portable_checked PUBLIC ${QM_SANITIZE})
+# The decompressor inflates with zlib on both sides.
+target_link_libraries(qm_portable PUBLIC z)
+target_link_libraries(qm_portable_checked PUBLIC z)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/builder/CMakeLists.txt)
   add_subdirectory(builder)
