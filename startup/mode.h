@@ -3,7 +3,7 @@
 #ifndef QM_STARTUP_MODE_H
 #define QM_STARTUP_MODE_H
 
-extern const char kLogHeaderLine[];  // "=== Quillmount log file ==="
+#include "install/log_format.h"  // kLogHeaderLine
 
 // The file's first bytes equal the header line, ignoring case; a file that
 // cannot be opened is not a log.

@@ -4,8 +4,6 @@
 #include "util/heap.h"
 #include "util/platform.h"
 
-const char kLogHeaderLine[] = "=== Quillmount log file ===";
-
 bool IsInstallationLog(const char* path) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, 0);

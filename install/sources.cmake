@@ -1,0 +1,7 @@
+# Portable sources of the installation engine (also built on the host).
+list(APPEND QM_PORTABLE
+  ${CMAKE_SOURCE_DIR}/install/log_format.cpp
+  ${CMAKE_SOURCE_DIR}/install/line_index.cpp
+  ${CMAKE_SOURCE_DIR}/install/registry_text.cpp
+  ${CMAKE_SOURCE_DIR}/install/rename_section.cpp
+)
