@@ -1,0 +1,36 @@
+// Recording the installation log while the installation runs. Every line goes
+// into logLines (the final log beside the uninstaller is exactly that list);
+// lines recorded with write-now also go at once into the rollback log, which
+// must only name what this installation created, so undoing a failed run
+// never removes what was there before.
+#ifndef QM_INSTALL_INSTALL_LOG_H
+#define QM_INSTALL_INSTALL_LOG_H
+
+#include "util/strlist.h"
+
+// The rollback log at path, created anew for writing with read sharing as a
+// temporary file; INVALID_HANDLE_VALUE when it cannot be created.
+HANDLE CreateRollbackLog(const char* path);
+
+// Records prefix plus the quoted path (prefix alone for a null path) unless
+// skipKnownFolders is set and the path is one of the resolved placeholder
+// folders, or the same line, ignoring case, was recorded before.
+void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
+                   bool skipKnownFolders);
+
+// The four header lines: the header, productName, productKeyName and the
+// appearance line; the two names are kept even when they repeat a line.
+void RecordHeaderLines(HANDLE logFile);
+
+// One line of kind (LOG_RUN or LOG_CALL) for every entry of entries, each
+// after variable expansion; written now.
+void RecordEntryLines(HANDLE logFile, char kind, StringList entries);
+
+// Replaces the file at path with every line of logLines in order, with
+// normal attributes. Failures are not reported.
+void WriteFinalLog(const char* path);
+
+// Empties logLines for a new installation.
+void ClearLogLines();
+
+#endif

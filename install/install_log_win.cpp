@@ -1,0 +1,106 @@
+// The installation log recorder: logLines, its duplicate test, and the writes
+// into the rollback log and the final log.
+#include "install/install_log.h"
+
+#include "install/line_index.h"
+#include "install/log_format.h"
+#include "package/script.h"
+#include "startup/app_state.h"
+#include "util/charcase.h"
+#include "util/heap.h"
+
+// The duplicate test's index over logLines; constant-initialised, it follows
+// the list by itself (see LineIndexFind).
+static constinit LineIndex logIndex = {};
+
+HANDLE CreateRollbackLog(const char* path) {
+    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
+                       FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, 0);
+}
+
+static bool IsKnownFolder(const char* path) {
+    for (int i = 0; i < ListCount(app.ResolvedFolders); ++i)
+        if (CompareText(path, ListGet(app.ResolvedFolders, i), false) == 0) return true;
+    return false;
+}
+
+static void WriteLine(HANDLE logFile, const char* line) {
+    DWORD written;
+    WriteFile(logFile, line, (DWORD)StrLength(line), &written, 0);
+}
+
+void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
+                   bool skipKnownFolders) {
+    if (skipKnownFolders && path && IsKnownFolder(path)) return;
+    char* line = BuildLogLine(prefix, path);
+    if (!line) return;
+    if (LineIndexFind(logIndex, app.logLines, line) < 0) {
+        ListAppend(app.logLines, line);
+        if (writeNow) WriteLine(logFile, line);
+    }
+    MemRelease(line);
+}
+
+// Lines 2 and 3 bypass the duplicate test: a product whose name equals its
+// key name still has both lines, which the uninstaller reads by position.
+static void RecordHeaderName(HANDLE logFile, const char* name) {
+    char* line = BuildLogLine(name ? name : "", 0);
+    ListAppend(app.logLines, line);
+    WriteLine(logFile, line);
+    MemRelease(line);
+}
+
+void RecordHeaderLines(HANDLE logFile) {
+    RecordLogLine(logFile, kLogHeaderLine, 0, true, false);
+    RecordHeaderName(logFile, app.productName);
+    RecordHeaderName(logFile, app.productKeyName);
+    char* appearance = FormatAppearanceLine();
+    RecordLogLine(logFile, appearance, 0, true, false);
+    MemRelease(appearance);
+}
+
+void RecordEntryLines(HANDLE logFile, char kind, StringList entries) {
+    for (int i = 0; i < ListCount(entries); ++i) {
+        char* expanded = ExpandVariables(ListGet(entries, i));
+        char* line = EntryLine(kind, expanded);
+        RecordLogLine(logFile, line, 0, true, false);
+        MemRelease(line);
+        MemRelease(expanded);
+    }
+}
+
+// All lines in one block, so the final log costs a single write.
+static char* JoinLogLines(DWORD* size) {
+    *size = 0;
+    for (int i = 0; i < ListCount(app.logLines); ++i) *size += (DWORD)StrLength(ListGet(app.logLines, i));
+    char* text = (char*)MemAlloc(*size + 1);
+    if (!text) return 0;
+    char* end = text;
+    for (int i = 0; i < ListCount(app.logLines); ++i) {
+        const char* line = ListGet(app.logLines, i);
+        size_t n = StrLength(line);
+        MemMove(end, line, n);
+        end += n;
+    }
+    return text;
+}
+
+void WriteFinalLog(const char* path) {
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path);
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
+                              FILE_FLAG_SEQUENTIAL_SCAN, 0);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD size;
+    char* text = JoinLogLines(&size);
+    DWORD written;
+    if (text) WriteFile(file, text, size, &written, 0);
+    MemRelease(text);
+    CloseHandle(file);
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+}
+
+void ClearLogLines() {
+    ListClear(app.logLines);
+    LineIndexRelease(logIndex);
+}
