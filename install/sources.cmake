@@ -4,4 +4,6 @@ list(APPEND QM_PORTABLE
   ${CMAKE_SOURCE_DIR}/install/line_index.cpp
   ${CMAKE_SOURCE_DIR}/install/registry_text.cpp
   ${CMAKE_SOURCE_DIR}/install/rename_section.cpp
+  ${CMAKE_SOURCE_DIR}/install/copy_rules.cpp
+  ${CMAKE_SOURCE_DIR}/install/variable_passes.cpp
 )
