@@ -1,0 +1,47 @@
+// Finding the files of each [[files]] set: sorted traversal, so the same
+// tree always gives the same table, with the attributes, times and version
+// that the setup program will give the installed files.
+#ifndef QM_BUILDER_COLLECT_H
+#define QM_BUILDER_COLLECT_H
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builder/project.h"
+
+namespace qp {
+
+struct CollectedEntry {
+    std::filesystem::path source;  // empty for folders
+    std::string name;              // in the project's code page
+    uint32_t depth = 0;
+    bool isFile = false;
+    uint32_t attributes = 0;
+    uint64_t fileTime = 0;  // creation, last access and last write alike
+    uint64_t size = 0;
+    uint32_t versionMS = 0, versionLS = 0;
+};
+
+struct CollectedGroup {
+    const FileSet* set;
+    std::vector<CollectedEntry> entries;
+};
+
+// Unix seconds as a FILETIME (100 ns units since 1601).
+uint64_t FileTimeFromUnix(int64_t seconds);
+
+// Walks every file set of the project; a pinned time replaces every file's
+// own. Throws ProjectError for a set that matches nothing or a name the
+// setup program could not create.
+std::vector<CollectedGroup> CollectFiles(const Project& project, std::optional<int64_t> pinnedTime);
+
+// True when the relative path (with '/') matches the pattern, where '*' and
+// '?' stay inside one path component and '**' spans any number of them.
+bool GlobMatch(const std::string& pattern, const std::string& path);
+
+}  // namespace qp
+
+#endif

@@ -1,0 +1,393 @@
+// Inspect and extract. Both open the setup program the same way: header,
+// package header, bounds of table and script, the script inflated into a
+// buffer of its declared size and checked record by record with the shared
+// format reader, and the file table walked with the shared table reader.
+#include "builder/inspect.h"
+
+#include <sys/stat.h>
+#include <utime.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builder/script_lines.h"
+#include "builder/text_encoding.h"
+#include "package/file_table.h"
+#include "package/format.h"
+
+namespace qp {
+namespace {
+
+const DWORD kScriptLimit = 256u << 20;  // no real script comes near this
+
+struct Opened {
+    std::vector<uint8_t> bytes;
+    ProgramHeader header{};
+    DWORD table[3] = {};
+    std::vector<uint8_t> script;
+    DWORD computed = 0;
+    FileTableView view{};
+};
+
+// Inflates a stream that may end at a sync flush; false on a data error.
+bool Inflate(const uint8_t* src, size_t n, std::vector<uint8_t>& into) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<uint8_t*>(src);
+    z.avail_in = (uInt)n;
+    z.next_out = into.data();
+    z.avail_out = (uInt)into.size();
+    int rc = into.empty() ? Z_OK : inflate(&z, Z_SYNC_FLUSH);
+    bool ok = (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) && z.avail_out == 0;
+    inflateEnd(&z);
+    return ok;
+}
+
+std::optional<Opened> Open(const std::filesystem::path& file, std::string& why, int& code) {
+    Opened o;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "cannot read " + file.string();
+        code = INSPECT_UNREADABLE;
+        return std::nullopt;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string raw = s.str();
+    o.bytes.assign(raw.begin(), raw.end());
+    code = INSPECT_DAMAGED;
+    auto fail = [&](const std::string& w) {
+        why = file.string() + ": " + w;
+        return std::nullopt;
+    };
+    if (o.bytes.size() < PROGRAM_HEADER_SIZE || o.bytes[0] != 'M' || o.bytes[1] != 'Z')
+        return fail("not a Windows program");
+    if (o.bytes.size() > 0xFFFFFFFFull) return fail("larger than any setup program can be");
+    ParseProgramHeader(o.bytes.data(), o.header);
+    DWORD size = (DWORD)o.bytes.size();
+    DWORD p = o.header.packageStart;
+    if (p == 0) return fail("a setup program without a package (nothing has been packaged into it)");
+    if (p > size || size - p < PACKAGE_HEADER_SIZE) return fail("the package start lies beyond the end of the file");
+    for (int i = 0; i < 3; ++i) o.table[i] = LoadWord32(o.bytes.data() + p + 4 * i);
+    DWORD rest = size - p;
+    if (o.table[0] < PACKAGE_HEADER_SIZE || o.table[0] > o.table[1] || o.table[1] > rest || rest - o.table[1] < 4)
+        return fail("the package header points outside the file");
+    o.computed = (DWORD)adler32(1, o.bytes.data() + CHECKSUM_START, (uInt)(size - CHECKSUM_START));
+    DWORD scriptSize = LoadWord32(o.bytes.data() + p + o.table[1]);
+    if (scriptSize > kScriptLimit) return fail("the declared script size is implausible");
+    DWORD packedAt = p + o.table[1] + 4;
+    o.script.resize(scriptSize);
+    if (!Inflate(o.bytes.data() + packedAt, size - packedAt, o.script))
+        return fail("the setup script does not decompress to its declared size");
+    if (!ScriptIsWellFormed(o.script.data(), (DWORD)o.script.size()))
+        return fail("the setup script's records are damaged");
+    o.view = {o.bytes.data() + p, o.table[0], o.table[1]};
+    return o;
+}
+
+std::string Hex(uint32_t v) {
+    char b[16];
+    snprintf(b, sizeof b, "0x%08X", v);
+    return b;
+}
+
+// A text for the terminal: UTF-8, control characters escaped.
+std::string Show(const char* ansi, int codePage = 1252) {
+    std::string s;
+    for (const char* c = ansi; *c; ++c) {
+        if (*c == '\n') s += "\\n";
+        else if (*c == '\r') s += "\\r";
+        else if (*c == '\t') s += "\\t";
+        else if ((unsigned char)*c < 32) s += "?";
+        else s += *c;
+    }
+    return "\"" + FromCodePage(s, codePage) + "\"";
+}
+
+std::string TimeText(const PackedTime& t) {
+    uint64_t ticks = (uint64_t)t.high << 32 | t.low;
+    time_t seconds = (time_t)(ticks / 10000000ull) - 11644473600ll;
+    char b[32];
+    struct tm tm;
+    if (!gmtime_r(&seconds, &tm) || !strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm)) return "?";
+    return b;
+}
+
+std::string Version(DWORD ms, DWORD ls) {
+    return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
+           std::to_string(ls & 0xFFFF);
+}
+
+const char* const kTypeNames[20] = {"", "VARIABLE", "PAGES", "LICENSE", "README", "MESSAGE", "LANGUAGES",
+                                    "GRADIENT", "ACCENT", "PRODUCT", "SHORTCUT", "REGISTRY", "INI", "RUN",
+                                    "REGISTRATION", "ASSOCIATION", "REQUIREMENTS", "TEXT_ITEM", "IMAGE",
+                                    "COMPONENT"};
+
+// Prints one record's items; the payload is known to be well formed.
+void PrintRecord(std::ostream& out, const ScriptRecord& r) {
+    PayloadCursor c = MakeCursor(r.payload, r.length);
+    BYTE b = 0;
+    WORD w = 0;
+    DWORD d = 0;
+    switch (r.type) {
+    case RECORD_VARIABLE: {
+        const char* name = ReadText(c);
+        out << Show(name) << " = " << Show(ReadText(c));
+        break;
+    }
+    case RECORD_PAGES:
+        for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) {
+            ReadU8(c, b);
+            out << (b ? '1' : '0');
+        }
+        out << " (pages 0..11)";
+        break;
+    case RECORD_MESSAGE: {
+        ReadU16(c, w);
+        BYTE table = 0;
+        ReadU8(c, table);
+        ReadU8(c, b);
+        std::string where = table <= TABLE_LAST_PAGE ? "page " + std::to_string(table)
+                            : table == TABLE_SETUP_MESSAGES ? "setup"
+                            : table == TABLE_ERROR_MESSAGES ? "error"
+                            : table == TABLE_CAPTIONS ? "caption" : "table " + Hex(table);
+        out << "language " << w << " " << where << " " << (int)b << " " << Show(ReadText(c), LanguageCodePage(w));
+        break;
+    }
+    case RECORD_LANGUAGES:
+        ReadU8(c, b);
+        out << "auto-select " << (int)b << ", ids";
+        while (ReadU16(c, w)) out << " " << w;
+        break;
+    case RECORD_GRADIENT:
+        ReadU32(c, d);
+        out << "from " << Hex(d);
+        ReadU32(c, d);
+        out << " to " << Hex(d);
+        break;
+    case RECORD_ACCENT:
+        ReadU32(c, d);
+        out << Hex(d);
+        break;
+    case RECORD_PRODUCT: {
+        out << "key " << Show(ReadText(c));
+        out << ", name " << Show(ReadText(c));
+        out << ", text font " << Show(ReadText(c));
+        ReadU32(c, d);
+        out << ", body " << Hex(d);
+        ReadU32(c, d);
+        out << ", strip " << Hex(d);
+        out << ", title font " << Show(ReadText(c));
+        ReadU32(c, d);
+        out << ", header " << Hex(d);
+        ReadU8(c, b);
+        out << ", options " << (int)b;
+        out << ", install path from " << Show(ReadText(c));
+        out << ", open after " << Show(ReadText(c));
+        out << ", run after " << Show(ReadText(c));
+        ReadU8(c, b);
+        out << ", flags " << Hex(b);
+        ReadU8(c, b);
+        out << ", more flags " << Hex(b);
+        break;
+    }
+    case RECORD_REQUIREMENTS:
+        for (const char* what : {"windows", "directx", "ie", "access", "dotnet"})
+            out << what << " " << Show(ReadText(c)) << ", ";
+        ReadU8(c, b);
+        out << "admin " << (int)b;
+        break;
+    case RECORD_IMAGE: {
+        ReadU32(c, d);
+        ReadBytes(c, d);
+        out << d << " bytes of bitmap, placement " << Show(ReadText(c));
+        break;
+    }
+    case RECORD_COMPONENT: {
+        out << Show(ReadText(c));
+        ReadU32(c, d);
+        for (DWORD i = 0; i < d; ++i) out << (i ? ", " : " if ") << Show(ReadText(c));
+        break;
+    }
+    case RECORD_LICENSE:
+    case RECORD_README: {
+        const char* text = ReadText(c);
+        out << strlen(text) << " characters";
+        break;
+    }
+    default:
+        if (r.type >= 10 && r.type <= 17) out << Show(ReadText(c));
+        else out << r.length << " bytes (not a record type the setup program knows)";
+    }
+}
+
+int PrintTable(std::ostream& out, std::ostream& err, const Opened& o) {
+    FileTableView t = o.view;
+    int groups = 0;
+    for (DWORD at = t.begin; at < t.end;) {
+        FileGroup g;
+        if (!ReadFileGroup(t, at, g)) {
+            err << "the file table is damaged at offset " << at << "\n";
+            return INSPECT_DAMAGED;
+        }
+        out << "  group " << ++groups << ": destination " << Show(g.destination) << ", component "
+            << Show(g.component) << ", overwrite " << g.overwriteMode << ", version mode " << g.versionMode
+            << ", shared " << g.shared << "\n";
+        for (DWORD e = g.entries; e < g.end;) {
+            FileEntry entry;
+            if (!ReadFileEntry(t, e, g.end, entry)) {
+                err << "the file table is damaged at offset " << e << "\n";
+                return INSPECT_DAMAGED;
+            }
+            if (EntryIsFile(entry))
+                out << "    file   depth " << entry.depth << "  " << Show(entry.name) << "  " << entry.size
+                    << " bytes, " << entry.storedLength << (entry.flags & ENTRY_COMPRESSED ? " compressed" : " stored")
+                    << ", attributes " << Hex(entry.attributes) << ", written " << TimeText(entry.written)
+                    << ", version " << Version(entry.versionMS, entry.versionLS) << "\n";
+            else
+                out << "    folder depth " << entry.depth << "  " << Show(entry.name) << "\n";
+            e = entry.next;
+        }
+        at = g.end;
+    }
+    return INSPECT_OK;
+}
+
+// One path component of an extracted file: nothing that climbs or roots.
+bool SafeComponent(const std::string& c) {
+    return !c.empty() && c != "." && c != ".." && c.find('/') == std::string::npos &&
+           c.find('\0') == std::string::npos;
+}
+
+std::optional<std::filesystem::path> SafePath(const std::string& windowsPath) {
+    std::filesystem::path p;
+    std::string part;
+    std::stringstream s(windowsPath);
+    while (std::getline(s, part, '\\')) {
+        if (part.empty()) continue;
+        if (!SafeComponent(part)) return std::nullopt;
+        p /= part;
+    }
+    return p;
+}
+
+}  // namespace
+
+int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream& err) {
+    std::string why;
+    int code = 0;
+    std::optional<Opened> o = Open(setup, why, code);
+    if (!o) {
+        err << why << "\n";
+        return code;
+    }
+    DWORD p = o->header.packageStart;
+    out << "setup program " << setup.string() << ", " << o->bytes.size() << " bytes\n"
+        << "program header\n"
+        << "  package start       " << p << "\n"
+        << "  script read size    " << o->header.scriptReadSize << "\n"
+        << "  checksum            " << Hex(o->header.checksum) << " (computed " << Hex(o->computed) << ")\n"
+        << "package header\n"
+        << "  file table offset   " << o->table[0] << "\n"
+        << "  script size offset  " << o->table[1] << "\n"
+        << "  total unpacked size " << o->table[2] << "\n"
+        << "file table\n";
+    int rc = PrintTable(out, err, *o);
+    if (rc) return rc;
+    out << "setup script, " << o->script.size() << " bytes\n";
+    ScriptStream stream = MakeScriptStream(o->script.data(), (DWORD)o->script.size());
+    ScriptRecord r;
+    while (NextRecord(stream, r) == STEP_RECORD) {
+        out << "  " << (r.type >= 1 && r.type <= 19 ? kTypeNames[r.type] : std::to_string(r.type).c_str()) << " ";
+        PrintRecord(out, r);
+        out << "\n";
+    }
+    out << "  END\n";
+    DWORD expectedRead = (DWORD)o->bytes.size() - (p + o->table[1] + 4);
+    if (o->header.scriptReadSize != expectedRead)
+        out << "note: the script read size differs from the " << expectedRead << " bytes of compressed script\n";
+    if (o->computed != o->header.checksum) {
+        out << "checksum DOES NOT HOLD: the setup program will say it is damaged (unless its script turns the check off)\n";
+        return INSPECT_BAD_CHECKSUM;
+    }
+    out << "checksum holds\n";
+    return INSPECT_OK;
+}
+
+int Extract(const std::filesystem::path& setup, const std::filesystem::path& into, std::ostream& out,
+            std::ostream& err) {
+    std::string why;
+    int code = 0;
+    std::optional<Opened> o = Open(setup, why, code);
+    if (!o) {
+        err << why << "\n";
+        return code;
+    }
+    FileTableView t = o->view;
+    int files = 0;
+    for (DWORD at = t.begin; at < t.end;) {
+        FileGroup g;
+        if (!ReadFileGroup(t, at, g)) {
+            err << setup.string() << ": the file table is damaged at offset " << at << "\n";
+            return INSPECT_DAMAGED;
+        }
+        std::optional<std::filesystem::path> base = SafePath(g.destination);
+        if (!base) {
+            err << setup.string() << ": a destination climbs out of its folder: " << g.destination << "\n";
+            return INSPECT_DAMAGED;
+        }
+        std::vector<std::filesystem::path> folders{into / *base};
+        for (DWORD e = g.entries; e < g.end;) {
+            FileEntry entry;
+            if (!ReadFileEntry(t, e, g.end, entry) || !SafeComponent(entry.name) ||
+                std::string(entry.name).find('\\') != std::string::npos || entry.depth >= folders.size()) {
+                err << setup.string() << ": the file table is damaged at offset " << e << "\n";
+                return INSPECT_DAMAGED;
+            }
+            std::filesystem::path path = folders[entry.depth] / entry.name;
+            std::error_code ec;
+            if (!EntryIsFile(entry)) {
+                std::filesystem::create_directories(path, ec);
+                folders.resize(entry.depth + 1);
+                folders.push_back(path);
+            } else {
+                std::vector<uint8_t> data(entry.size);
+                if (entry.flags & ENTRY_COMPRESSED) {
+                    if (!Inflate(entry.data, entry.storedLength, data)) {
+                        err << setup.string() << ": the data of " << path.string() << " is damaged\n";
+                        return INSPECT_DAMAGED;
+                    }
+                } else {
+                    data.assign(entry.data, entry.data + std::min(entry.storedLength, entry.size));
+                    data.resize(entry.size);
+                }
+                std::filesystem::create_directories(path.parent_path(), ec);
+                std::ofstream f(path, std::ios::binary | std::ios::trunc);
+                f.write((const char*)data.data(), (std::streamsize)data.size());
+                f.close();
+                if (!f) {
+                    err << "cannot write " << path.string() << "\n";
+                    return EXTRACT_CANNOT_WRITE;
+                }
+                uint64_t ticks = (uint64_t)entry.written.high << 32 | entry.written.low;
+                struct utimbuf times;
+                times.actime = times.modtime = (time_t)(ticks / 10000000ull) - 11644473600ll;
+                utime(path.c_str(), &times);
+                ++files;
+            }
+            e = entry.next;
+        }
+        at = g.end;
+    }
+    out << files << " files written below " << into.string() << "\n";
+    return INSPECT_OK;
+}
+
+}  // namespace qp

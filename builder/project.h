@@ -1,0 +1,131 @@
+// The product description that a project file yields: everything the
+// builder needs to write the setup script and the file table, with every
+// value the user left out already set to its default.
+#ifndef QM_BUILDER_PROJECT_H
+#define QM_BUILDER_PROJECT_H
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qp {
+
+// A mistake in the project file (or in a file it names), with where it is.
+struct ProjectError : std::runtime_error {
+    std::string file;
+    int line;
+    ProjectError(std::string f, int l, const std::string& what)
+        : std::runtime_error(what), file(std::move(f)), line(l) {}
+    std::string Where() const;  // "file:line: what" (or "file: what")
+};
+
+// Colour settings as the setup program stores them.
+enum : uint32_t { COLOR_SYSTEM_WINDOW = 0x02000000, COLOR_SYSTEM_BUTTON_FACE = 0x01000000 };
+
+struct Font {
+    std::string face;    // "" lets the setup program choose
+    uint32_t rgb = 0;    // 0xRRGGBB
+};
+
+// Message tables of one language: setup messages, error messages, button
+// captions, and the texts of pages 0..11, each keyed by number.
+struct LanguageTexts {
+    std::map<int, std::string> setup, errors, buttons;
+    std::map<int, std::map<int, std::string>> pages;
+};
+
+struct FileSet {
+    std::string source;        // folder or glob, as written
+    std::string destination;   // "%InstallPath%" unless given
+    uint32_t overwrite = 0;    // 0 always .. 4 never
+    uint32_t versionMode = 3;  // 0 time, 1 version, 2 both, 3 ignore
+    bool shared = false;
+    std::string component;
+    bool compress = true;
+    int line = 0;
+};
+
+struct BackgroundText {
+    std::string line;  // the field line, ready for the script
+};
+
+struct BackgroundImage {
+    std::filesystem::path file;
+    std::string placement;  // the field line
+    int line = 0;
+};
+
+struct Component {
+    std::string name;
+    std::vector<std::string> conditions;
+};
+
+struct Project {
+    std::filesystem::path file;  // the project file itself
+    std::filesystem::path base;  // folder that relative paths start from
+
+    // product
+    std::string name, key;
+    bool uninstall = true;
+    bool restart = false;
+    bool checksum = true;
+    bool makerLink = true;
+    std::string runAfterInstall, openAfterInstall;
+    bool groupChoice = true, desktopChoice = true, quickLaunchChoice = true;
+    std::string installPathRegistry;  // "ROOT,key,value" or ""
+    std::optional<std::string> licenseText, readmeText;
+    int codePage = 1252;  // of every text that belongs to no language
+
+    // appearance
+    bool secondDialogSet = false;
+    Font textFont, titleFont;
+    uint32_t bodyColor = COLOR_SYSTEM_BUTTON_FACE;
+    uint32_t stripColor = COLOR_SYSTEM_BUTTON_FACE;
+    uint32_t headerColor = COLOR_SYSTEM_WINDOW;
+    bool welcomeInHeaderColor = false;
+    std::optional<uint32_t> accentRgb;
+
+    // pages 0..11 shown
+    bool pages[12] = {};
+
+    // languages, first is the default; texts per language id
+    std::vector<int> languages;
+    bool autoSelectLanguage = true;
+    std::map<int, LanguageTexts> texts;
+
+    // variables in definition order
+    std::vector<std::pair<std::string, std::string>> variables;
+
+    std::vector<FileSet> files;
+    std::vector<std::string> shortcuts, registry, ini, associations, runs, calls;
+    std::vector<std::string> textItems;
+    std::vector<BackgroundImage> images;
+    std::vector<Component> components;
+
+    // requirements: Windows, DirectX, IE, Access, .NET
+    std::string requiredWindows, requiredDirectX, requiredIE, requiredAccess, requiredDotNet;
+    bool adminRequired = false;
+
+    // background
+    bool background = false;
+    bool backgroundCaption = true;
+    uint32_t gradientFrom = 0, gradientTo = 0;  // 0xRRGGBB
+};
+
+// Reads a project file; throws ProjectError.
+Project LoadProject(const std::filesystem::path& file);
+// Same, from text (the file name is only used in messages and for paths).
+Project ParseProject(const std::string& text, const std::filesystem::path& file);
+
+// Primary language id of a code such as "en" or "de", or of a number; -1
+// when unknown.
+int LanguageId(const std::string& code);
+std::string LanguageCode(int id);
+
+}  // namespace qp
+
+#endif

@@ -1,0 +1,683 @@
+// Reading a project file: TOML, one section per concern. Every value is
+// checked where it is read, so a mistake is reported with the file, the line
+// and what is wrong; unknown keys are mistakes too (usually typing errors).
+// Texts are converted to the code page the setup program will show them in.
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "builder/default_texts.h"
+#include "builder/project.h"
+#include "builder/script_lines.h"
+#include "builder/text_encoding.h"
+
+namespace qp {
+
+std::string ProjectError::Where() const {
+    std::string w = file;
+    if (line > 0) w += ":" + std::to_string(line);
+    return w + ": " + what();
+}
+
+namespace {
+
+const char* const kPageNames[12] = {"language", "welcome", "license", "readme", "", "",
+                                    "destination", "", "start_menu", "ready", "installing",
+                                    "finish"};
+const char* const kButtonNames[11] = {"back", "next", "cancel", "install", "exit", "yes",
+                                      "no", "browse", "finish", "extract", "ok"};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return (char)std::tolower(c); });
+    return s;
+}
+
+class Reader {
+public:
+    Reader(const std::filesystem::path& file, Project& p) : file_(file.string()), p_(p) {}
+
+    [[noreturn]] void Fail(const toml::node* node, const std::string& what) const {
+        throw ProjectError(file_, node ? (int)node->source().begin.line : 0, what);
+    }
+
+    // Refuses keys that the section does not know.
+    void Known(const toml::table& t, const std::string& section,
+               std::initializer_list<const char*> keys) const {
+        for (auto&& [k, v] : t) {
+            bool known = std::any_of(keys.begin(), keys.end(),
+                                     [&](const char* key) { return k.str() == key; });
+            if (!known) Fail(&v, "unknown key \"" + std::string(k.str()) + "\" in " + section);
+        }
+    }
+
+    std::string Ansi(const toml::node* node, const std::string& utf8, int codePage) const {
+        auto ansi = ToCodePage(utf8, codePage);
+        if (!ansi)
+            Fail(node, "\"" + utf8 + "\" has characters that code page " +
+                           std::to_string(codePage) + " cannot show");
+        if (ansi->find('\0') != std::string::npos) Fail(node, "a text cannot contain a NUL character");
+        return *ansi;
+    }
+
+    std::string Str(const toml::table& t, const char* key, const std::string& fallback,
+                    int codePage = 0) const {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        if (!n->is_string()) Fail(n, std::string(key) + " must be a text");
+        return Ansi(n, n->as_string()->get(), codePage ? codePage : p_.codePage);
+    }
+
+    std::string Required(const toml::table& t, const char* key, const std::string& section) const {
+        if (!t.get(key)) Fail(&t, section + " needs " + key);
+        return Str(t, key, "");
+    }
+
+    bool Bool(const toml::table& t, const char* key, bool fallback) const {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        if (!n->is_boolean()) Fail(n, std::string(key) + " must be true or false");
+        return n->as_boolean()->get();
+    }
+
+    int64_t Int(const toml::table& t, const char* key, int64_t fallback, int64_t lo,
+                int64_t hi) const {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        if (!n->is_integer()) Fail(n, std::string(key) + " must be a whole number");
+        int64_t v = n->as_integer()->get();
+        if (v < lo || v > hi)
+            Fail(n, std::string(key) + " must lie between " + std::to_string(lo) + " and " +
+                        std::to_string(hi));
+        return v;
+    }
+
+    // "#RRGGBB" or "0xRRGGBB" → 0xRRGGBB.
+    uint32_t Rgb(const toml::node* n, const std::string& what) const {
+        if (!n->is_string()) Fail(n, what + " must be a colour such as \"#1E90FF\"");
+        std::string s = n->as_string()->get();
+        std::string digits = s.rfind("#", 0) == 0 ? s.substr(1)
+                             : Lower(s).rfind("0x", 0) == 0 ? s.substr(2) : "";
+        if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), ::isxdigit))
+            Fail(n, what + " must be a colour such as \"#1E90FF\", not \"" + s + "\"");
+        return (uint32_t)std::stoul(digits, nullptr, 16);
+    }
+
+    // A colour setting: a colour, or "window" / "button-face" for the
+    // system's colours; stored as the setup program keeps it.
+    uint32_t ColorSetting(const toml::table& t, const char* key, uint32_t fallback) const {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        if (n->is_string()) {
+            std::string s = Lower(n->as_string()->get());
+            if (s == "window") return COLOR_SYSTEM_WINDOW;
+            if (s == "button-face") return COLOR_SYSTEM_BUTTON_FACE;
+        }
+        return ColorRef(Rgb(n, key));
+    }
+
+    const toml::table* Table(const toml::table& t, const char* key) const {
+        const toml::node* n = t.get(key);
+        if (!n) return nullptr;
+        if (!n->is_table()) Fail(n, std::string(key) + " must be a section");
+        return n->as_table();
+    }
+
+    // An array of tables ([[key]] sections).
+    std::vector<const toml::table*> Tables(const toml::table& t, const char* key) const {
+        std::vector<const toml::table*> out;
+        const toml::node* n = t.get(key);
+        if (!n) return out;
+        if (!n->is_array_of_tables()) Fail(n, std::string("write each entry of ") + key + " as [[" + key + "]]");
+        for (auto&& e : *n->as_array()) out.push_back(e.as_table());
+        return out;
+    }
+
+    std::vector<std::string> Strings(const toml::table& t, const char* key) const {
+        std::vector<std::string> out;
+        const toml::node* n = t.get(key);
+        if (!n) return out;
+        if (n->is_string()) return {Str(t, key, "")};
+        if (!n->is_array()) Fail(n, std::string(key) + " must be a list of texts");
+        for (auto&& e : *n->as_array()) {
+            if (!e.is_string()) Fail(&e, std::string(key) + " must be a list of texts");
+            out.push_back(Ansi(&e, e.as_string()->get(), p_.codePage));
+        }
+        return out;
+    }
+
+    // One of the words, by its position in the list.
+    int Choice(const toml::table& t, const char* key, int fallback,
+               std::initializer_list<const char*> words) const {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        std::string list;
+        for (const char* w : words) list += std::string(list.empty() ? "" : ", ") + w;
+        if (!n->is_string()) Fail(n, std::string(key) + " must be one of " + list);
+        std::string s = Lower(n->as_string()->get());
+        int i = 0;
+        for (const char* w : words) {
+            if (s == w) return i;
+            ++i;
+        }
+        Fail(n, std::string(key) + " must be one of " + list + ", not \"" + s + "\"");
+    }
+
+    std::filesystem::path FilePath(const toml::table& t, const char* key) const {
+        const toml::node* n = t.get(key);
+        if (!n->is_string()) Fail(n, std::string(key) + " must be a file name");
+        std::filesystem::path f = p_.base / std::string(n->as_string()->get());
+        if (!std::filesystem::is_regular_file(f)) Fail(n, "no such file: " + f.string());
+        return f;
+    }
+
+    std::string ReadText(const toml::table& t, const char* key) const {
+        std::filesystem::path f = FilePath(t, key);
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string text = s.str();
+        if (text.find('\0') != std::string::npos) Fail(t.get(key), f.string() + " is not a text file");
+        return text;
+    }
+
+    std::string Line(const toml::node* n, const std::vector<std::string>& fields, bool quotes) const {
+        std::string error;
+        std::string line = FieldLine(fields, quotes, error);
+        if (!error.empty()) Fail(n, error);
+        return line;
+    }
+
+    int PageNumber(const toml::table& t, const char* key) const {
+        const toml::node* n = t.get(key);
+        if (!n) return 11;
+        if (n->is_integer()) return (int)Int(t, key, 11, -1, 12);
+        if (!n->is_string()) Fail(n, std::string(key) + " must be a page name");
+        std::string s = Lower(n->as_string()->get());
+        if (s == "startup") return 0;
+        if (s == "uninstall") return -1;
+        for (int i = 0; i < 12; ++i)
+            if (*kPageNames[i] && s == kPageNames[i]) return i + 1;
+        Fail(n, "unknown page \"" + s + "\" (startup, uninstall, language, welcome, license, "
+                "readme, destination, start_menu, ready, installing or finish)");
+    }
+
+    std::string file_;
+    Project& p_;
+};
+
+// ---- sections ------------------------------------------------------------------
+
+void ReadProduct(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "product");
+    if (!t) r.Fail(&root, "the project needs a [product] section with a name");
+    r.Known(*t, "[product]",
+            {"name", "key", "codepage", "uninstall", "uninstaller", "install_path",
+             "install_path_registry", "shortcuts_group", "restart", "checksum", "maker_link",
+             "run_after_install", "open_after_install", "license", "readme", "shortcut_choices"});
+    p.codePage = (int)r.Int(*t, "codepage", 1252, 874, 1258);
+    p.name = r.Required(*t, "name", "[product]");
+    if (p.name.empty()) r.Fail(t->get("name"), "the product name cannot be empty");
+    p.key = r.Str(*t, "key", p.name);
+    if (p.key.empty() || p.key.find('\\') != std::string::npos)
+        r.Fail(t->get("key"), "key names the uninstall registry key: not empty, no backslash");
+    p.uninstall = r.Bool(*t, "uninstall", true);
+    p.restart = r.Bool(*t, "restart", false);
+    p.checksum = r.Bool(*t, "checksum", true);
+    p.makerLink = r.Bool(*t, "maker_link", true);
+    p.runAfterInstall = r.Str(*t, "run_after_install", "");
+    p.openAfterInstall = r.Str(*t, "open_after_install", "");
+    if (t->get("license")) p.licenseText = r.ReadText(*t, "license");
+    if (t->get("readme")) p.readmeText = r.ReadText(*t, "readme");
+    if (p.licenseText) *p.licenseText = r.Ansi(t->get("license"), *p.licenseText, p.codePage);
+    if (p.readmeText) *p.readmeText = r.Ansi(t->get("readme"), *p.readmeText, p.codePage);
+
+    std::vector<std::string> choices = {"group", "desktop", "quick_launch"};
+    if (t->get("shortcut_choices")) choices = r.Strings(*t, "shortcut_choices");
+    for (const std::string& c : choices)
+        if (c != "group" && c != "desktop" && c != "quick_launch")
+            r.Fail(t->get("shortcut_choices"), "shortcut_choices may hold group, desktop and quick_launch");
+    auto has = [&](const char* c) { return std::find(choices.begin(), choices.end(), c) != choices.end(); };
+    p.groupChoice = has("group");
+    p.desktopChoice = has("desktop");
+    p.quickLaunchChoice = has("quick_launch");
+
+    if (const toml::table* reg = r.Table(*t, "install_path_registry")) {
+        r.Known(*reg, "install_path_registry", {"root", "key", "value"});
+        std::string root = r.Required(*reg, "root", "install_path_registry");
+        if (RootNumber(root) < 0) r.Fail(reg->get("root"), "root must be HKCR, HKCU, HKLM, HKU, HKPD, HKCC or HKDD");
+        p.installPathRegistry = r.Line(reg, {root, r.Required(*reg, "key", "install_path_registry"),
+                                             r.Str(*reg, "value", "")}, true);
+    }
+    // The variables every setup program relies on come first.
+    p.variables.push_back({"%InstallPath%", r.Str(*t, "install_path", "<ProgramFiles>\\" + p.name)});
+    p.variables.push_back({"%ShortcutsGroup%", r.Str(*t, "shortcuts_group", p.name)});
+    p.variables.push_back({"%UninstallerFileName%", r.Str(*t, "uninstaller", "uninstall.exe")});
+    p.variables.push_back({"%ProductName%", p.name});
+    p.variables.push_back({"%ProductShortName%", p.key});
+}
+
+void ReadAppearance(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "appearance");
+    if (!t) return;
+    r.Known(*t, "[appearance]",
+            {"dialog_set", "text_font", "title_font", "body_color", "strip_color", "header_color",
+             "welcome_in_header_color", "accent"});
+    p.secondDialogSet = r.Int(*t, "dialog_set", 1, 1, 2) == 2;
+    for (auto [key, font] : {std::pair{"text_font", &p.textFont}, std::pair{"title_font", &p.titleFont}}) {
+        const toml::table* f = r.Table(*t, key);
+        if (!f) continue;
+        r.Known(*f, key, {"face", "color"});
+        font->face = r.Str(*f, "face", "");
+        if (font->face.size() > 31) r.Fail(f->get("face"), "a font face has at most 31 characters");
+        if (f->get("color")) font->rgb = r.Rgb(f->get("color"), "color");
+    }
+    p.bodyColor = r.ColorSetting(*t, "body_color", p.bodyColor);
+    p.stripColor = r.ColorSetting(*t, "strip_color", p.stripColor);
+    p.headerColor = r.ColorSetting(*t, "header_color", p.headerColor);
+    p.welcomeInHeaderColor = r.Bool(*t, "welcome_in_header_color", false);
+    if (t->get("accent")) p.accentRgb = r.Rgb(t->get("accent"), "accent");
+}
+
+void ReadLanguages(const Reader& r, const toml::table& root, Project& p) {
+    p.languages = {9};
+    const toml::table* t = r.Table(root, "languages");
+    if (!t) return;
+    r.Known(*t, "[languages]", {"offer", "auto_select"});
+    p.autoSelectLanguage = r.Bool(*t, "auto_select", true);
+    if (!t->get("offer")) return;
+    p.languages.clear();
+    for (const std::string& code : r.Strings(*t, "offer")) {
+        int id = LanguageId(code);
+        if (id < 1 || id > 97) r.Fail(t->get("offer"), "unknown language \"" + code + "\" (a code such as en, de, fr or a primary language id 1..97)");
+        if (std::find(p.languages.begin(), p.languages.end(), id) != p.languages.end())
+            r.Fail(t->get("offer"), "language \"" + code + "\" is offered twice");
+        p.languages.push_back(id);
+    }
+    if (p.languages.empty()) r.Fail(t->get("offer"), "offer at least one language");
+}
+
+// Keys of a text table: numbers, or names where the table has them.
+int TextNumber(const Reader& r, const toml::node* n, const std::string& key, int limit,
+               const char* const* names, int nameCount) {
+    for (int i = 0; i < nameCount; ++i)
+        if (key == names[i]) return i;
+    if (!key.empty() && key.size() <= 3 && std::all_of(key.begin(), key.end(), ::isdigit)) {
+        int v = std::stoi(key);
+        if (v <= limit) return v;
+    }
+    r.Fail(n, "\"" + key + "\" is not a text number (0.." + std::to_string(limit) + ")" +
+                  (nameCount ? " or name" : ""));
+}
+
+void ReadTextTable(const Reader& r, const toml::table& t, const std::string& section, int codePage,
+                   std::map<int, std::string>& into, int limit, const char* const* names = nullptr,
+                   int nameCount = 0) {
+    for (auto&& [k, v] : t) {
+        int number = TextNumber(r, &v, std::string(k.str()), limit, names, nameCount);
+        if (!v.is_string()) r.Fail(&v, section + "." + std::string(k.str()) + " must be a text");
+        into[number] = r.Ansi(&v, v.as_string()->get(), codePage);
+    }
+}
+
+void ReadTexts(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "texts");
+    if (!t) return;
+    for (auto&& [code, node] : *t) {
+        std::string c(code.str());
+        int id = LanguageId(c);
+        if (id < 1 || id > 97) r.Fail(&node, "unknown language \"" + c + "\" in [texts]");
+        if (std::find(p.languages.begin(), p.languages.end(), id) == p.languages.end())
+            r.Fail(&node, "texts for \"" + c + "\", which [languages] does not offer");
+        if (!node.is_table()) r.Fail(&node, "[texts." + c + "] must be a section");
+        const toml::table& lang = *node.as_table();
+        r.Known(lang, "[texts." + c + "]", {"setup", "errors", "buttons", "pages"});
+        LanguageTexts& out = p.texts[id];
+        int cp = LanguageCodePage(id);
+        if (auto s = r.Table(lang, "setup")) ReadTextTable(r, *s, "setup", cp, out.setup, 255);
+        if (auto s = r.Table(lang, "errors")) ReadTextTable(r, *s, "errors", cp, out.errors, 255);
+        if (auto s = r.Table(lang, "buttons")) ReadTextTable(r, *s, "buttons", cp, out.buttons, 255, kButtonNames, 11);
+        if (auto pages = r.Table(lang, "pages")) {
+            for (auto&& [name, pageNode] : *pages) {
+                std::string n(name.str());
+                int index = -1;
+                for (int i = 0; i < 12; ++i)
+                    if (*kPageNames[i] && n == kPageNames[i]) index = i;
+                if (index < 0) r.Fail(&pageNode, "unknown page \"" + n + "\"");
+                if (!pageNode.is_table()) r.Fail(&pageNode, "pages." + n + " must be a section");
+                static const char* const caption[] = {"caption"};
+                ReadTextTable(r, *pageNode.as_table(), "pages." + n, cp, out.pages[index], 255, caption, 1);
+            }
+        }
+    }
+}
+
+void ReadVariables(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "variables");
+    if (!t) return;
+    // Tables keep their keys sorted; definition order is the order in the file.
+    std::vector<std::pair<const toml::node*, std::string>> ordered;
+    for (auto&& [k, v] : *t) ordered.push_back({&v, std::string(k.str())});
+    std::sort(ordered.begin(), ordered.end(), [](auto& a, auto& b) {
+        return a.first->source().begin < b.first->source().begin;
+    });
+    for (auto& [node, key] : ordered) {
+        std::string name = key.size() > 1 && key.front() == '%' && key.back() == '%' ? key : "%" + key + "%";
+        if (name.size() < 3) r.Fail(node, "a variable needs a name");
+        if (!node->is_string()) r.Fail(node, "the value of " + name + " must be a text");
+        std::string value = r.Ansi(node, node->as_string()->get(), p.codePage);
+        auto same = std::find_if(p.variables.begin(), p.variables.end(),
+                                 [&](auto& v) { return Lower(v.first) == Lower(name); });
+        if (same != p.variables.end()) same->second = value;  // overrides a built-in one
+        else p.variables.push_back({name, value});
+    }
+}
+
+void ReadFiles(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "files")) {
+        r.Known(*t, "[[files]]", {"source", "destination", "overwrite", "version", "shared", "component", "compress"});
+        FileSet f;
+        f.line = (int)t->source().begin.line;
+        f.source = r.Required(*t, "source", "[[files]]");
+        f.destination = r.Str(*t, "destination", "%InstallPath%");
+        f.overwrite = r.Choice(*t, "overwrite", 0, {"always", "newer", "not-older", "older", "never"});
+        f.versionMode = r.Choice(*t, "version", 3, {"time", "version", "both", "ignore"});
+        f.shared = r.Bool(*t, "shared", false);
+        f.component = r.Str(*t, "component", "");
+        f.compress = r.Bool(*t, "compress", true);
+        p.files.push_back(f);
+    }
+}
+
+// Show commands of shortcuts and programs: normal, minimised, maximised.
+int ShortcutShow(const Reader& r, const toml::table& t) {
+    static const int codes[] = {1, 7, 3};
+    return codes[r.Choice(t, "show", 0, {"normal", "minimized", "maximized"})];
+}
+
+uint32_t HotKey(const Reader& r, const toml::table& t) {
+    const toml::node* n = t.get("hotkey");
+    if (!n) return 0;
+    std::string s = Lower(r.Str(t, "hotkey", ""));
+    uint32_t mods = 0, key = 0;
+    std::stringstream parts(s);
+    std::string part;
+    while (std::getline(parts, part, '+')) {
+        if (part == "shift") mods |= 1;
+        else if (part == "ctrl" || part == "control") mods |= 2;
+        else if (part == "alt") mods |= 4;
+        else if (part.size() == 1 && std::isalnum((unsigned char)part[0])) key = (uint32_t)std::toupper(part[0]);
+        else if (part.size() >= 2 && part[0] == 'f' && std::all_of(part.begin() + 1, part.end(), ::isdigit) &&
+                 std::stoi(part.substr(1)) >= 1 && std::stoi(part.substr(1)) <= 24)
+            key = 0x6F + (uint32_t)std::stoi(part.substr(1));
+        else r.Fail(n, "hotkey \"" + s + "\" is not like \"Ctrl+Alt+L\"");
+    }
+    if (!key) r.Fail(n, "hotkey \"" + s + "\" names no key");
+    return mods << 8 | key;
+}
+
+void ReadShortcuts(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "shortcuts")) {
+        r.Known(*t, "[[shortcuts]]", {"name", "where", "file", "target", "arguments", "working_folder",
+                                      "icon", "icon_index", "show", "hotkey", "shared"});
+        std::string file = r.Str(*t, "file", "");
+        if (file.empty()) {
+            std::string name = r.Required(*t, "name", "[[shortcuts]] (or file)");
+            static const char* const places[] = {"<Programs>\\%ShortcutsGroup%\\", "<Desktop>\\",
+                                                 "<QuickLaunch>\\", "<CommonPrograms>\\%ShortcutsGroup%\\",
+                                                 "<CommonDesktop>\\"};
+            int where = r.Choice(*t, "where", 0, {"group", "desktop", "quick_launch", "common_group", "common_desktop"});
+            file = places[where] + name + ".lnk";
+        }
+        int64_t index = r.Int(*t, "icon_index", 0, INT32_MIN, INT32_MAX);
+        int show = ShortcutShow(r, *t);
+        p.shortcuts.push_back(r.Line(t, {file, r.Required(*t, "target", "[[shortcuts]]"),
+                                         r.Str(*t, "arguments", ""), r.Str(*t, "working_folder", ""),
+                                         r.Str(*t, "icon", ""), std::to_string(index),
+                                         std::to_string(show), std::to_string(HotKey(r, *t)),
+                                         r.Bool(*t, "shared", false) ? "1" : "0"}, true));
+    }
+}
+
+void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "registry")) {
+        r.Known(*t, "[[registry]]", {"root", "key", "name", "type", "data"});
+        int root = RootNumber(r.Required(*t, "root", "[[registry]]"));
+        if (root < 0) r.Fail(t->get("root"), "root must be HKCR, HKCU, HKLM, HKU, HKPD, HKCC or HKDD");
+        static const int types[] = {1, 2, 3, 4, 7};
+        int type = types[r.Choice(*t, "type", 0, {"string", "expand", "binary", "dword", "multi"})];
+        std::string data;
+        const toml::node* d = t->get("data");
+        if (d && type == 4) {
+            data = d->is_integer() ? std::to_string((uint32_t)r.Int(*t, "data", 0, INT32_MIN, UINT32_MAX))
+                                   : r.Str(*t, "data", "");
+        } else if (d && type == 7) {
+            for (const std::string& s : r.Strings(*t, "data")) {
+                if (s.find('|') != std::string::npos) r.Fail(d, "a multi-string item cannot contain '|'");
+                data += (data.empty() ? "" : "|") + s;
+            }
+        } else if (d) {
+            data = r.Str(*t, "data", "");
+            if (type == 3 && (data.size() % 2 || !std::all_of(data.begin(), data.end(), ::isxdigit)))
+                r.Fail(d, "binary data is written as pairs of hexadecimal digits");
+        }
+        p.registry.push_back(r.Line(t, {std::to_string(root), r.Required(*t, "key", "[[registry]]"),
+                                        r.Str(*t, "name", ""), std::to_string(type), data}, true));
+    }
+}
+
+void ReadIni(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "ini")) {
+        r.Known(*t, "[[ini]]", {"file", "section", "key", "value", "append"});
+        p.ini.push_back(r.Line(t, {r.Required(*t, "file", "[[ini]]"), r.Required(*t, "section", "[[ini]]"),
+                                   r.Str(*t, "key", ""), r.Str(*t, "value", ""),
+                                   r.Bool(*t, "append", false) ? "1" : ""}, true));
+    }
+}
+
+void ReadAssociations(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "associations")) {
+        r.Known(*t, "[[associations]]", {"extension", "class", "content_type", "description", "info_tip",
+                                         "command", "icon", "icon_index"});
+        std::string ext = r.Required(*t, "extension", "[[associations]]");
+        if (ext.size() < 2 || ext[0] != '.') r.Fail(t->get("extension"), "extension starts with a dot, e.g. \".ldg\"");
+        p.associations.push_back(r.Line(t, {ext, r.Required(*t, "class", "[[associations]]"),
+                                            r.Str(*t, "content_type", ""), r.Str(*t, "description", ""),
+                                            r.Str(*t, "info_tip", ""), r.Str(*t, "command", ""), r.Str(*t, "icon", ""),
+                                            std::to_string(r.Int(*t, "icon_index", 0, INT32_MIN, INT32_MAX))}, false));
+    }
+}
+
+void ReadActions(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "run")) {
+        r.Known(*t, "[[run]]", {"program", "open", "arguments", "working_folder", "page", "wait", "once", "show"});
+        bool open = t->get("open") != nullptr;
+        if (open == (t->get("program") != nullptr)) r.Fail(t, "[[run]] needs either program or open");
+        if (open && t->get("arguments")) r.Fail(t->get("arguments"), "open takes no arguments");
+        static const int show[] = {0, 1, 2};
+        p.runs.push_back(r.Line(t, {open ? "open" : r.Str(*t, "program", ""),
+                                    open ? r.Str(*t, "open", "") : r.Str(*t, "arguments", ""),
+                                    r.Str(*t, "working_folder", ""), std::to_string(r.PageNumber(*t, "page")),
+                                    r.Bool(*t, "wait", !open) ? "1" : "0", r.Bool(*t, "once", true) ? "1" : "0",
+                                    std::to_string(show[r.Choice(*t, "show", 0, {"normal", "minimized", "maximized"})])},
+                                true));
+    }
+    for (const toml::table* t : r.Tables(root, "call")) {
+        r.Known(*t, "[[call]]", {"library", "function", "arguments", "page", "once", "error_value"});
+        std::vector<std::string> args = r.Strings(*t, "arguments");
+        if (args.size() > 2) r.Fail(t->get("arguments"), "a function takes at most two arguments");
+        args.resize(2);
+        std::string error;
+        if (t->get("error_value")) error = std::to_string(r.Int(*t, "error_value", 0, INT32_MIN, UINT32_MAX));
+        p.calls.push_back(r.Line(t, {r.Required(*t, "library", "[[call]]"), r.Required(*t, "function", "[[call]]"),
+                                     args[0], args[1], std::to_string(r.PageNumber(*t, "page")),
+                                     r.Bool(*t, "once", true) ? "1" : "0", error}, true));
+    }
+}
+
+void ReadRequirements(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "requirements");
+    if (!t) return;
+    r.Known(*t, "[requirements]", {"windows", "directx", "ie", "access", "dotnet", "admin"});
+    struct Kind {
+        const char* key;
+        std::string* into;
+        std::initializer_list<const char*> values;
+    } kinds[] = {
+        {"windows", &p.requiredWindows, {"NT", "95OSR2", "NT4", "98", "98SE", "ME", "2000", "XP", "2003"}},
+        {"ie", &p.requiredIE, {"3.0", "3.01", "3.02", "4.0", "4.01", "4.01SP1", "4.01SP2", "5.0", "5.01", "5.01SP1",
+                               "5.01SP2", "5.01SP3", "5.5", "5.5SP1", "5.5SP2", "6.0", "6.0SP1"}},
+        {"directx", &p.requiredDirectX, {"1.0", "2.0", "3.0", "5.0", "6.0", "6.1", "7.0", "8.0", "8.1", "9.0"}},
+        {"access", &p.requiredAccess, {"97", "97SR1", "97SR2", "2000", "2000SR1", "2000SR2", "XP"}},
+        {"dotnet", &p.requiredDotNet, {"1.0", "1.0SP1", "1.0SP2", "1.0SP3", "1.1", "1.1SP1", "2.0", "2.0SP1"}},
+    };
+    for (Kind& k : kinds) {
+        std::string v = r.Str(*t, k.key, "");
+        if (v.empty()) continue;
+        std::string list;
+        bool ok = false;
+        for (const char* known : k.values) {
+            ok = ok || Lower(v) == Lower(known);
+            list += std::string(list.empty() ? "" : ", ") + known;
+        }
+        if (!ok) r.Fail(t->get(k.key), std::string(k.key) + " must be one of " + list);
+        *k.into = v;
+    }
+    p.adminRequired = r.Bool(*t, "admin", false);
+}
+
+void ReadBackground(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "background");
+    if (!t) return;
+    r.Known(*t, "[background]", {"gradient", "caption", "text", "image"});
+    const toml::node* g = t->get("gradient");
+    if (g) {
+        const toml::array* a = g->as_array();
+        if (!a || a->size() != 2) r.Fail(g, "gradient is a list of two colours, top and bottom");
+        p.background = true;
+        p.gradientFrom = r.Rgb(a->get(0), "gradient");
+        p.gradientTo = r.Rgb(a->get(1), "gradient");
+    }
+    p.backgroundCaption = r.Bool(*t, "caption", true);
+    for (const toml::table* x : r.Tables(*t, "text")) {
+        r.Known(*x, "[[background.text]]", {"text", "horizontal", "vertical", "x", "y", "font", "size", "width",
+                                            "weight", "italic", "underline", "color", "shadow", "shadow_color"});
+        auto num = [&](const char* key, int64_t fallback, int64_t lo, int64_t hi) {
+            return std::to_string(r.Int(*x, key, fallback, lo, hi));
+        };
+        auto rgb = [&](const char* key) {
+            char buf[16];
+            snprintf(buf, sizeof buf, "0x%06X", x->get(key) ? r.Rgb(x->get(key), key) : 0u);
+            return std::string(buf);
+        };
+        p.textItems.push_back(r.Line(x, {r.Required(*x, "text", "[[background.text]]"),
+                                         r.Choice(*x, "horizontal", 0, {"left", "right"}) ? "right" : "left",
+                                         r.Choice(*x, "vertical", 0, {"top", "bottom"}) ? "bottom" : "top",
+                                         num("x", 0, -30000, 30000), num("y", 0, -30000, 30000),
+                                         r.Str(*x, "font", "Tahoma"), num("size", 12, 1, 500), num("width", 0, 0, 500),
+                                         num("weight", 4, 1, 9), r.Bool(*x, "italic", false) ? "1" : "0",
+                                         r.Bool(*x, "underline", false) ? "1" : "0", rgb("color"),
+                                         num("shadow", 0, -100, 100), rgb("shadow_color")}, true));
+    }
+    for (const toml::table* x : r.Tables(*t, "image")) {
+        r.Known(*x, "[[background.image]]", {"file", "horizontal", "vertical", "x", "y"});
+        if (!x->get("file")) r.Fail(x, "[[background.image]] needs file");
+        BackgroundImage image;
+        image.file = r.FilePath(*x, "file");
+        image.line = (int)x->source().begin.line;
+        image.placement = r.Line(x, {r.Choice(*x, "horizontal", 0, {"left", "right"}) ? "right" : "left",
+                                     r.Choice(*x, "vertical", 0, {"top", "bottom"}) ? "bottom" : "top",
+                                     std::to_string(r.Int(*x, "x", 0, -30000, 30000)),
+                                     std::to_string(r.Int(*x, "y", 0, -30000, 30000))}, true);
+        p.images.push_back(image);
+    }
+}
+
+void ReadComponents(const Reader& r, const toml::table& root, Project& p) {
+    for (const toml::table* t : r.Tables(root, "components")) {
+        r.Known(*t, "[[components]]", {"name", "if_exists", "if_missing"});
+        Component c;
+        c.name = r.Required(*t, "name", "[[components]]");
+        for (auto [key, exists] : {std::pair{"if_exists", "1"}, std::pair{"if_missing", "0"}}) {
+            if (!t->get(key)) continue;
+            std::string paths;
+            for (const std::string& s : r.Strings(*t, key)) {
+                if (s.find('|') != std::string::npos) r.Fail(t->get(key), "a path cannot contain '|'");
+                paths += (paths.empty() ? "" : "|") + s;
+            }
+            c.conditions.push_back(r.Line(t->get(key), {"File", exists, paths}, true));
+        }
+        p.components.push_back(c);
+    }
+}
+
+// Pages a project does not mention are shown when they have something to show.
+void ReadPages(const Reader& r, const toml::table& root, Project& p) {
+    bool groupShortcut = std::any_of(p.shortcuts.begin(), p.shortcuts.end(), [](const std::string& s) {
+        return Lower(s).find("%shortcutsgroup%") != std::string::npos;
+    });
+    bool defaults[12] = {p.languages.size() > 1, true, (bool)p.licenseText, (bool)p.readmeText, false, false,
+                         true, false, groupShortcut || p.desktopChoice || p.quickLaunchChoice, true, true, true};
+    std::copy(defaults, defaults + 12, p.pages);
+    const toml::table* t = r.Table(root, "pages");
+    if (!t) return;
+    for (auto&& [k, v] : *t) {
+        std::string name(k.str());
+        int index = -1;
+        for (int i = 0; i < 12; ++i)
+            if (*kPageNames[i] && name == kPageNames[i]) index = i;
+        if (index < 0) r.Fail(&v, "unknown page \"" + name + "\"");
+        if (!v.is_boolean()) r.Fail(&v, name + " must be true or false");
+        p.pages[index] = v.as_boolean()->get();
+    }
+    if (p.pages[PAGE_LICENSE] && !p.licenseText) r.Fail(t->get("license"), "the license page needs [product] license");
+    if (p.pages[PAGE_README] && !p.readmeText) r.Fail(t->get("readme"), "the readme page needs [product] readme");
+}
+
+}  // namespace
+
+Project ParseProject(const std::string& text, const std::filesystem::path& file) {
+    Project p;
+    p.file = file;
+    p.base = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    toml::table root;
+    try {
+        root = toml::parse(text, file.string());
+    } catch (const toml::parse_error& e) {
+        throw ProjectError(file.string(), (int)e.source().begin.line, std::string(e.description()));
+    }
+    Reader r(file, p);
+    r.Known(root, "the project",
+            {"product", "appearance", "pages", "languages", "texts", "variables", "files", "shortcuts",
+             "registry", "ini", "associations", "run", "call", "requirements", "background", "components"});
+    ReadProduct(r, root, p);
+    ReadAppearance(r, root, p);
+    ReadLanguages(r, root, p);
+    ReadTexts(r, root, p);
+    ReadVariables(r, root, p);
+    ReadFiles(r, root, p);
+    ReadShortcuts(r, root, p);
+    ReadRegistry(r, root, p);
+    ReadIni(r, root, p);
+    ReadAssociations(r, root, p);
+    ReadActions(r, root, p);
+    ReadRequirements(r, root, p);
+    ReadBackground(r, root, p);
+    ReadComponents(r, root, p);
+    ReadPages(r, root, p);
+    return p;
+}
+
+Project LoadProject(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ProjectError(file.string(), 0, "cannot read the project file");
+    std::stringstream s;
+    s << in.rdbuf();
+    return ParseProject(s.str(), file);
+}
+
+}  // namespace qp
