@@ -8,18 +8,18 @@ export QM_ROOT=$PWD QM_BUILD=$PWD/build
 . tests/rig/lib.sh
 QM_TEST=test.sh
 
-# The Wine template is made here, before parallel tests would all wait for it.
-qm_unit_prefix || qm_fail "cannot prepare the Wine prefixes under $QM_WINE_DIR"
+# The Wine template is made here, before parallel tests would all wait for
+# it; the unit-test session stays up for the whole run.
+qm_unit_session $$ || qm_fail "cannot prepare the Wine prefixes under $QM_WINE_DIR"
 
+logs=$(mktemp -d "${TMPDIR:-/tmp}/qm-ctest.XXXXXX")
 cleanup() {
-    WINEPREFIX=$QM_WINE_DIR/unit wineserver -k >/dev/null 2>&1 </dev/null
+    qm_unit_leave $$
     qm_cleanup_leftovers
     rm -rf "$logs"
 }
-logs=$(mktemp -d "${TMPDIR:-/tmp}/qm-ctest.XXXXXX")
 trap cleanup EXIT
-# One warm server for all unit tests instead of a cold start for each.
-WINEPREFIX=$QM_WINE_DIR/unit wineserver -p >/dev/null 2>&1 </dev/null
+trap 'exit 130' INT TERM
 
 status=0
 for side in host win; do

@@ -82,7 +82,7 @@ _qm_build_template() {
         # Without a window manager Wine draws the frames itself only when it
         # does not manage the windows; closing is also much faster then.
         _qm_wine_quiet "$log" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f || exit 1
-        _qm_wine_quiet "$log" wineserver -k
+        _qm_wine_quiet "$log" wineserver -k || true
         _qm_wine_quiet "$log" wineserver -w
     ) || { rm -rf "$dir" "$home"; qm_log "wineboot failed, see $log"; return 1; }
     # The user folders are links to the $HOME wineboot saw; real folders keep
@@ -122,7 +122,7 @@ qm_prefix_copy() {
     local dir=$1 fd
     qm_template || return 1
     if [ -d "$dir" ]; then
-        WINEPREFIX=$dir wineserver -k >/dev/null 2>&1 </dev/null
+        WINEPREFIX=$dir wineserver -k >/dev/null 2>&1 </dev/null || true
         rm -rf "$dir"
     fi
     mkdir -p "$(dirname "$dir")"
@@ -133,31 +133,132 @@ qm_prefix_copy() {
     exec {fd}>&-
 }
 
-# qm_unit_prefix: the prefix shared by the Windows-side unit tests, a copy of
-# the template that uses Wine's display-less driver, so unit tests may create
-# windows without an X server and never show anything.
-qm_unit_prefix() {
-    local unit=$QM_WINE_DIR/unit fd rc=0
-    mkdir -p "$QM_WINE_DIR"
+# qm_unit_session [PID]: the prefix shared by the Windows-side unit tests (a
+# copy of the template) and its X display, kept by tests/rig/unit-display
+# together with a persistent Wine server; registers PID as a user, so the
+# keeper stays while PID lives, and exports DISPLAY.
+qm_unit_session() {
+    local unit=$QM_WINE_DIR/unit fd rc=0 keeper= display= n=0
+    mkdir -p "$QM_WINE_DIR/unit.runs"
     qm_template || return 1
     exec {fd}>"$QM_WINE_DIR/unit.lock"
     flock "$fd"
     if ! cmp -s "$unit/.qm-stamp" "$QM_WINE_DIR/template/.qm-stamp"; then
         qm_prefix_copy "$unit.new" || rc=1
         if [ $rc = 0 ]; then
-            printf '\n[Software\\\\Wine\\\\Drivers] 0\n"Graphics"="null"\n' >>"$unit.new/user.reg"
+            # The old session ends completely before its prefix goes away.
+            { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || true
+            if [ -n "$keeper" ] && kill "$keeper" 2>/dev/null; then
+                while kill -0 "$keeper" 2>/dev/null && [ $n -lt 600 ]; do
+                    sleep 0.05
+                    n=$((n + 1))
+                done
+            fi
             if [ -d "$unit" ]; then
-                WINEPREFIX=$unit wineserver -k >/dev/null 2>&1 </dev/null
+                WINEPREFIX=$unit wineserver -k >/dev/null 2>&1 </dev/null || true
                 rm -rf "$unit"
             fi
             mv "$unit.new" "$unit"
         fi
     fi
+    keeper=
+    n=0
+    if [ $rc = 0 ]; then
+        { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || true
+        if [ -z "$keeper" ] || ! kill -0 "$keeper" 2>/dev/null; then
+            rm -f "$QM_WINE_DIR/unit.display"
+            setsid "$QM_RIG/unit-display" "$QM_WINE_DIR" >"$QM_WINE_DIR/unit-display.log" 2>&1 \
+                </dev/null {fd}>&- &
+            while [ ! -s "$QM_WINE_DIR/unit.display" ] && [ $n -lt 200 ]; do
+                sleep 0.05
+                n=$((n + 1))
+            done
+            { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || rc=1
+        fi
+    fi
+    if [ $rc = 0 ]; then
+        [ -z "${1:-}" ] || : >"$QM_WINE_DIR/unit.runs/$1"
+        export DISPLAY=$display
+    fi
     exec {fd}>&-
     return $rc
 }
 
+# qm_unit_leave PID: PID no longer uses the unit session; the last user of all
+# stops the keeper at once instead of letting it time out.
+qm_unit_leave() {
+    local fd f keeper= display= busy=
+    rm -f "$QM_WINE_DIR/unit.runs/$1"
+    exec {fd}>"$QM_WINE_DIR/unit.lock"
+    flock "$fd"
+    for f in "$QM_WINE_DIR"/unit.runs/*; do
+        [ -f "$f" ] && kill -0 "${f##*/}" 2>/dev/null && busy=1
+    done
+    if [ -z "$busy" ]; then
+        { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || true
+        [ -z "$keeper" ] || kill "$keeper" 2>/dev/null || true
+    fi
+    exec {fd}>&-
+}
+
 # ---- one test -------------------------------------------------------------------
+
+# Several runs of the suite may share this tree. A test's run owns its name
+# through $QM_WINE_DIR/tests/NAME.owner (the pid of the test script); a second
+# run of the same test waits for the first, and the leftovers of a run that
+# was killed before its cleanup (X server, Wine server, prefix) are removed by
+# the next run or by scripts/test.sh.
+
+_qm_claim() {
+    local owner=$QM_WINE_DIR/tests/$QM_TEST.owner fd pid n=0
+    mkdir -p "$QM_WINE_DIR/tests"
+    while :; do
+        exec {fd}>"$QM_WINE_DIR/tests/claim.lock"
+        flock "$fd"
+        pid=$(cat "$owner" 2>/dev/null) || pid=
+        if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+            [ -z "$pid" ] || _qm_clean_dead "$QM_TEST"
+            printf '%s\n' "$$" >"$owner"
+            exec {fd}>&-
+            return 0
+        fi
+        exec {fd}>&-
+        n=$((n + 1))
+        [ $n -lt 3000 ] || qm_fail "another run of $QM_TEST (pid $pid) does not end"
+        sleep 0.1
+    done
+}
+
+# _qm_clean_dead NAME: what a killed run of NAME left behind.
+_qm_clean_dead() {
+    local base=$QM_WINE_DIR/tests/$1 pid prefix
+    pid=$(cat "$base.xvfb" 2>/dev/null) || pid=
+    if [ -n "$pid" ] && [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = Xvfb ]; then
+        qm_log "stopping the X server $pid left by $1"
+        kill "$pid" 2>/dev/null || true
+    fi
+    prefix=$(cat "$base.prefix" 2>/dev/null) || prefix=
+    if [ -n "$prefix" ] && [ -d "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+        [ -n "${QM_KEEP:-}" ] || rm -rf "$prefix"
+    fi
+    rm -f "$base.xvfb" "$base.prefix" "$base.owner"
+}
+
+# qm_cleanup_leftovers: cleans up after every test run that is gone.
+qm_cleanup_leftovers() {
+    local owner pid name fd
+    mkdir -p "$QM_WINE_DIR/tests"
+    exec {fd}>"$QM_WINE_DIR/tests/claim.lock"
+    flock "$fd"
+    for owner in "$QM_WINE_DIR"/tests/*.owner; do
+        [ -f "$owner" ] || continue
+        pid=$(cat "$owner" 2>/dev/null) || pid=
+        name=$(basename "$owner" .owner)
+        [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || _qm_clean_dead "$name"
+    done
+    exec {fd}>&-
+}
 
 # qm_begin [NAME [PREFIX]]: gives the calling test its own prefix (by default
 # $QM_WINE_DIR/tests/NAME), a scratch folder and an X display, keeps a Wine
@@ -166,6 +267,8 @@ qm_unit_prefix() {
 qm_begin() {
     QM_TEST=${1:-$(basename "$0" .sh)}
     QM_PREFIX=${2:-$QM_WINE_DIR/tests/$QM_TEST}
+    _qm_claim
+    printf '%s\n' "$QM_PREFIX" >"$QM_WINE_DIR/tests/$QM_TEST.prefix"
     QM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qm-$QM_TEST.XXXXXX")
     QM_RUNS=0
     trap _qm_end EXIT
@@ -183,7 +286,6 @@ _qm_end() {
     local rc=$?
     set +e
     if [ $rc != 0 ] && [ -n "${QM_XVFB_PID:-}" ]; then
-        mkdir -p "$QM_SHOTS"
         qm_screenshot "$QM_SHOTS/$QM_TEST-failure.png" &&
             qm_log "screen at failure: $QM_SHOTS/$QM_TEST-failure.png"
     fi
@@ -194,6 +296,7 @@ _qm_end() {
     else
         rm -rf "$QM_PREFIX" "$QM_TMP"
     fi
+    rm -f "$QM_WINE_DIR/tests/$QM_TEST.prefix" "$QM_WINE_DIR/tests/$QM_TEST.owner"
     if [ $rc = 0 ]; then qm_log "passed"; else qm_log "failed (exit code $rc)"; fi
     exit $rc
 }
@@ -201,7 +304,7 @@ _qm_end() {
 # qm_stop_wine: ends every process of the prefix and its server.
 qm_stop_wine() {
     [ -n "${WINEPREFIX:-}" ] || return 0
-    wineserver -k >/dev/null 2>&1 </dev/null
+    wineserver -k >/dev/null 2>&1 </dev/null || true
     timeout 20 wineserver -w >/dev/null 2>&1 </dev/null
     return 0
 }
@@ -217,6 +320,7 @@ qm_xvfb() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$fifo" >"$QM_TMP/xvfb.log" 2>&1 </dev/null &
     QM_XVFB_PID=$!
+    printf '%s\n' "$QM_XVFB_PID" >"$QM_WINE_DIR/tests/$QM_TEST.xvfb"
     while ! grep -q '[0-9]' "$fifo" 2>/dev/null; do
         kill -0 "$QM_XVFB_PID" 2>/dev/null || qm_fail "Xvfb did not start: $(cat "$QM_TMP/xvfb.log")"
         n=$((n + 1))
@@ -224,39 +328,14 @@ qm_xvfb() {
         sleep 0.05
     done
     export DISPLAY=:$(tr -dc 0-9 <"$fifo")
-    # Recorded so that scripts/test.sh can stop it should the test be killed
-    # before its own cleanup runs.
-    mkdir -p "$QM_WINE_DIR/pids"
-    printf '%s\n' "$QM_XVFB_PID" >"$QM_WINE_DIR/pids/${QM_TEST:-rig}.xvfb"
 }
 
 qm_stop_xvfb() {
     [ -n "${QM_XVFB_PID:-}" ] || return 0
     kill "$QM_XVFB_PID" 2>/dev/null
     wait "$QM_XVFB_PID" 2>/dev/null
-    rm -f "$QM_WINE_DIR/pids/${QM_TEST:-rig}.xvfb"
+    rm -f "$QM_WINE_DIR/tests/$QM_TEST.xvfb"
     QM_XVFB_PID=
-}
-
-# qm_cleanup_leftovers: after a test run, stops the X servers and Wine
-# servers of tests that were killed before their own cleanup, and removes
-# their prefixes (unless QM_KEEP is set).
-qm_cleanup_leftovers() {
-    local f pid dir
-    for f in "$QM_WINE_DIR"/pids/*.xvfb; do
-        [ -f "$f" ] || continue
-        pid=$(cat "$f")
-        if [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = Xvfb ]; then
-            qm_log "stopping the X server $pid left by $(basename "$f" .xvfb)"
-            kill "$pid" 2>/dev/null
-        fi
-        rm -f "$f"
-    done
-    for dir in "$QM_WINE_DIR"/tests/*/; do
-        [ -d "$dir" ] || continue
-        WINEPREFIX=${dir%/} wineserver -k >/dev/null 2>&1 </dev/null
-        [ -n "${QM_KEEP:-}" ] || rm -rf "$dir"
-    done
 }
 
 # qm_screenshot FILE.png: the whole X screen.
@@ -360,7 +439,6 @@ qm_reg_query() {
     local out=$QM_TMP/reg.out
     wine reg query "$1" /v "$2" >"$out" 2>"$QM_TMP/reg.err" </dev/null || return 1
     tr -d '\r' <"$out" | awk -v name="$2" '
-        BEGIN { IGNORECASE = 1 }
         {
             line = $0; sub(/^ +/, "", line)
             if (tolower(substr(line, 1, length(name))) != tolower(name)) next

@@ -110,8 +110,10 @@ BOOL CALLBACK printTop(HWND hwnd, LPARAM param) {
     GetWindowTextA(hwnd, text, sizeof text);
     GetClassNameA(hwnd, cls, sizeof cls);
     if (!text[0] && !strcmp(cls, "tooltips_class32")) return TRUE;
-    FILE* out = (FILE*)param;
-    fprintf(out, out == stdout ? "%s\t%s\n" : "    \"%s\" (%s)\n", text, cls);
+    if ((FILE*)param == stdout)
+        printf("%s\t%s\n", text, cls);
+    else
+        fprintf(stderr, "    \"%s\" (%s)\n", text, cls);
     return TRUE;
 }
 
@@ -125,7 +127,8 @@ HWND waitTop(const char* caption) {
     fprintf(stderr, "robot: no visible window captioned \"%s\" within %lu ms; visible windows:\n",
             caption, (unsigned long)g_timeout);
     EnumWindows(printTop, (LPARAM)stderr);
-    fail("giving up on \"%s\"", caption);
+    fflush(stderr);
+    ExitProcess(1);
 }
 
 // ---- controls ---------------------------------------------------------------
