@@ -228,13 +228,13 @@ void PrintRecord(std::ostream& out, const ScriptRecord& r) {
     }
 }
 
-int PrintTable(std::ostream& out, std::ostream& err, const Opened& o) {
+int PrintTable(std::ostream& out, std::ostream& err, const std::filesystem::path& setup, const Opened& o) {
     FileTableView t = o.view;
     int groups = 0;
     for (DWORD at = t.begin; at < t.end;) {
         FileGroup g;
         if (!ReadFileGroup(t, at, g)) {
-            err << "the file table is damaged at offset " << at << "\n";
+            err << setup.string() << ": the file table is damaged at offset " << at << "\n";
             return INSPECT_DAMAGED;
         }
         out << "  group " << ++groups << ": destination " << Show(g.destination) << ", component "
@@ -243,7 +243,7 @@ int PrintTable(std::ostream& out, std::ostream& err, const Opened& o) {
         for (DWORD e = g.entries; e < g.end;) {
             FileEntry entry;
             if (!ReadFileEntry(t, e, g.end, entry)) {
-                err << "the file table is damaged at offset " << e << "\n";
+                err << setup.string() << ": the file table is damaged at offset " << e << "\n";
                 return INSPECT_DAMAGED;
             }
             if (EntryIsFile(entry))
@@ -299,7 +299,7 @@ int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream&
         << "  script size offset  " << o->table[1] << "\n"
         << "  total unpacked size " << o->table[2] << "\n"
         << "file table\n";
-    int rc = PrintTable(out, err, *o);
+    int rc = PrintTable(out, err, setup, *o);
     if (rc) return rc;
     out << "setup script, " << o->script.size() << " bytes\n";
     ScriptStream stream = MakeScriptStream(o->script.data(), (DWORD)o->script.size());

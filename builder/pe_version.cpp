@@ -76,8 +76,8 @@ FileVersion ReadPeVersion(std::string_view bytes) {
 
     // type 16 (RT_VERSION) → first name → first language → data entry
     uint64_t at = *root;
-    int wanted[3] = {16, -1, -1};
-    for (int level = 0; level < 3; ++level) {
+    int wanted[2] = {16, -1};
+    for (int level = 0; level < 2; ++level) {
         auto entry = DirectoryEntry(im, at, wanted[level]);
         if (!entry || !(*entry & 0x80000000u)) return {};
         at = *root + (*entry & 0x7FFFFFFFu);

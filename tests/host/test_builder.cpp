@@ -1,0 +1,503 @@
+// quillpack on the host: project files (mistakes reported with file and
+// line, defaults for what is left out), field lines, compression, version
+// resources, reproducible output, and inspect/extract on good, damaged and
+// foreign files.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "builder/cli.h"
+#include "builder/compress.h"
+#include "builder/default_texts.h"
+#include "builder/package_writer.h"
+#include "builder/pe_version.h"
+#include "builder/project.h"
+#include "builder/script_lines.h"
+#include "package/file_table.h"
+#include "package/format.h"
+
+namespace fs = std::filesystem;
+using namespace qp;
+
+namespace {
+
+// A scratch folder with a project's files, removed afterwards.
+struct Scratch {
+    fs::path dir;
+    Scratch() {
+        char tmpl[] = "/tmp/qp-test.XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    std::vector<uint8_t> Read(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string t = s.str();
+        return {t.begin(), t.end()};
+    }
+};
+
+// A program image to package behind: the builder only needs its header.
+std::vector<uint8_t> FakeStub() {
+    std::vector<uint8_t> stub(1024);
+    stub[0] = 'M';
+    stub[1] = 'Z';
+    return stub;
+}
+
+int Quillpack(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
+    std::ostringstream o, e;
+    int rc = QuillpackMain(args, o, e);
+    if (out) *out = o.str();
+    if (err) *err = e.str();
+    return rc;
+}
+
+// Texts of one message table and language in a script.
+std::map<int, std::string> Messages(const std::vector<uint8_t>& script, int language, int table) {
+    std::map<int, std::string> texts;
+    ScriptStream s = MakeScriptStream(script.data(), (DWORD)script.size());
+    ScriptRecord r;
+    while (NextRecord(s, r) == STEP_RECORD) {
+        if (r.type != RECORD_MESSAGE) continue;
+        PayloadCursor c = MakeCursor(r.payload, r.length);
+        WORD lang;
+        BYTE t, n;
+        ReadU16(c, lang);
+        ReadU8(c, t);
+        ReadU8(c, n);
+        if (lang == language && t == table) texts[n] = ReadText(c);
+    }
+    return texts;
+}
+
+std::vector<ScriptRecord> Records(const std::vector<uint8_t>& script, int type) {
+    std::vector<ScriptRecord> out;
+    ScriptStream s = MakeScriptStream(script.data(), (DWORD)script.size());
+    ScriptRecord r;
+    while (NextRecord(s, r) == STEP_RECORD)
+        if (r.type == type) out.push_back(r);
+    return out;
+}
+
+std::vector<uint8_t> InflateAll(const std::vector<uint8_t>& packed, size_t size) {
+    std::vector<uint8_t> out(size);
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = const_cast<uint8_t*>(packed.data());
+    z.avail_in = (uInt)packed.size();
+    z.next_out = out.data();
+    z.avail_out = (uInt)out.size();
+    inflate(&z, Z_SYNC_FLUSH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+TEST(BuilderProject, MistakesNameFileAndLine) {
+    struct Case {
+        const char* toml;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"[product]\nname = \"A\"\ncolour = 1\n", 3, "unknown key \"colour\""},
+        {"[product]\nname = \"A\"\n[appearance]\naccent = \"blue\"\n", 4, "colour such as"},
+        {"[product]\nname = \"A\"\n[languages]\noffer = [\"en\", \"xx\"]\n", 4, "unknown language \"xx\""},
+        {"[product]\nname = \"A\"\n[texts.de.setup]\n1 = \"x\"\n", 3, "does not offer"},
+        {"[product]\nname = \"A\"\n[[files]]\ndestination = \"x\"\n", 3, "needs source"},
+        {"[product]\nname = \"A\"\n[[registry]]\nroot = \"HKXX\"\nkey = \"k\"\n", 4, "root must be"},
+        {"[product]\nname = \"A\"\n[[run]]\nprogram = \"a.exe\"\npage = \"lobby\"\n", 5, "unknown page \"lobby\""},
+        {"[product]\nname = \"A\"\n[requirements]\nwindows = \"Vista\"\n", 4, "windows must be one of"},
+        {"[product]\nname = \"A\"\n[[ini]]\nfile = \"a.ini\"\nsection = \"s\"\nvalue = \"x,\\\"y\\\"\"\n", 3, "cannot be one field"},
+        {"[product]\nname = \"A\"\n[appearance]\ntext_font = { face = \"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg\" }\n", 4, "31 characters"},
+        {"[product]\nname = \"A\"\n[pages]\nlicense = true\n", 4, "needs [product] license"},
+        {"[product]\nname = \"\\u4e2d\"\n", 2, "code page 1252"},
+        {"[product\nname = \"A\"\n", 1, ""},
+        {"name = \"A\"\n", 1, "unknown key \"name\""},
+        {"[languages]\n", 0, "needs a [product] section"},
+    };
+    Scratch s;
+    for (const Case& c : cases) {
+        fs::path file = s.Write("p.toml", c.toml);
+        try {
+            LoadProject(file);
+            ADD_FAILURE() << "accepted: " << c.toml;
+        } catch (const ProjectError& e) {
+            EXPECT_EQ(e.file, file.string()) << c.toml;
+            if (c.line) {
+                EXPECT_EQ(e.line, c.line) << c.toml << e.Where();
+            }
+            EXPECT_NE(e.Where().find(c.says), std::string::npos) << e.Where();
+            EXPECT_EQ(e.Where().rfind(file.string(), 0), 0u) << e.Where();
+        }
+    }
+}
+
+TEST(BuilderProject, MinimalProjectGetsEverything) {
+    Scratch s;
+    Project p = LoadProject(s.Write("p.toml", "[product]\nname = \"Tally 100%\"\n"));
+    EXPECT_EQ(p.key, "Tally 100%");
+    EXPECT_EQ(p.languages, std::vector<int>{9});
+    bool shown[12] = {false, true, false, false, false, false, true, false, true, true, true, true};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(p.pages[i], shown[i]) << "page " << i;
+    ASSERT_GE(p.variables.size(), 3u);
+    EXPECT_EQ(p.variables[0], (std::pair<std::string, std::string>{"%InstallPath%", "<ProgramFiles>\\Tally 100%"}));
+    EXPECT_EQ(p.variables[2].first, "%UninstallerFileName%");
+
+    std::vector<uint8_t> script = WriteScript(p);
+    ASSERT_TRUE(ScriptIsWellFormed(script.data(), (DWORD)script.size()));
+    // Every message the setup program uses has a text, and the product's
+    // name is in place, with its percent sign kept literal in formats.
+    EXPECT_EQ(Messages(script, 9, TABLE_SETUP_MESSAGES).size(), 14u);
+    EXPECT_EQ(Messages(script, 9, TABLE_ERROR_MESSAGES).size(), 40u);
+    EXPECT_EQ(Messages(script, 9, TABLE_CAPTIONS).size(), 11u);
+    EXPECT_NE(Messages(script, 9, TABLE_SETUP_MESSAGES)[11].find("Tally 100%%."), std::string::npos);
+    EXPECT_EQ(Messages(script, 9, PAGE_WELCOME)[2], "This program will install Tally 100% on your computer.");
+    EXPECT_EQ(Messages(script, 9, PAGE_FINISH)[0], "Tally 100% Setup");
+    ASSERT_EQ(Records(script, RECORD_PRODUCT).size(), 1u);
+    ASSERT_EQ(Records(script, RECORD_PAGES).size(), 1u);
+    // The product record precedes the pages record (it sets the dialog set).
+    EXPECT_LT(Records(script, RECORD_PRODUCT)[0].payload, Records(script, RECORD_PAGES)[0].payload);
+    EXPECT_TRUE(Records(script, RECORD_REQUIREMENTS).empty());
+}
+
+TEST(BuilderProject, BuiltInLanguagesHaveEveryText) {
+    const LanguageTexts* en = DefaultTexts(9);
+    ASSERT_NE(en, nullptr);
+    for (int id : {7, 12}) {
+        const LanguageTexts* t = DefaultTexts(id);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->setup.size(), en->setup.size());
+        EXPECT_EQ(t->errors.size(), en->errors.size());
+        EXPECT_EQ(t->buttons.size(), en->buttons.size());
+        for (auto& [page, texts] : en->pages) {
+            ASSERT_TRUE(t->pages.count(page));
+            EXPECT_EQ(t->pages.at(page).size(), texts.size()) << "page " << page;
+        }
+        // A format must not ask for more arguments than English does.
+        auto count = [](const std::string& s) {
+            size_t n = 0;
+            for (size_t at = 0; (at = s.find("%s", at)) != std::string::npos; ++at) ++n;
+            return n;
+        };
+        for (auto& [n, text] : en->errors) EXPECT_EQ(count(t->errors.at(n)), count(text)) << id << " error " << n;
+        for (auto& [n, text] : en->setup) EXPECT_EQ(count(t->setup.at(n)), count(text)) << id << " setup " << n;
+    }
+}
+
+TEST(BuilderProject, SectionsBecomeLines) {
+    Scratch s;
+    s.Write("app/a.txt", "a");
+    Project p = LoadProject(s.Write("p.toml", R"(
+[product]
+name = "A"
+[languages]
+offer = ["fr", "en"]
+auto_select = false
+[variables]
+Zed = "1"
+Alpha = "%Zed%"
+[[files]]
+source = "app"
+[[shortcuts]]
+name = "A, the app"
+target = "%InstallPath%\\a.exe"
+hotkey = "Ctrl+Alt+A"
+show = "maximized"
+[[registry]]
+root = "HKLM"
+key = "Software\\A"
+type = "multi"
+data = ["x", "y"]
+[[run]]
+open = "https://example.org/a"
+page = "finish"
+[[run]]
+program = "%InstallPath%\\clean.exe"
+page = "uninstall"
+[[call]]
+library = "%InstallPath%\\a.dll"
+function = "Setup"
+arguments = ["one"]
+error_value = 0
+page = "startup"
+[[components]]
+name = "Extras"
+if_exists = ["C:\\a", "C:\\b"]
+)"));
+    EXPECT_EQ(p.languages, (std::vector<int>{12, 9}));
+    EXPECT_TRUE(p.pages[PAGE_LANGUAGE]);
+    // Variables keep the order of the file, after the built-in ones.
+    EXPECT_EQ(p.variables[p.variables.size() - 2].first, "%Zed%");
+    EXPECT_EQ(p.variables.back().first, "%Alpha%");
+    EXPECT_EQ(p.shortcuts.at(0),
+              "\"<Programs>\\%ShortcutsGroup%\\A, the app.lnk\",%InstallPath%\\a.exe,,,,0,3,1601,0");
+    EXPECT_EQ(p.registry.at(0), "2,Software\\A,,7,x|y");
+    EXPECT_EQ(p.runs.at(0), "open,https://example.org/a,,12,0,1,0");
+    EXPECT_EQ(p.runs.at(1), "%InstallPath%\\clean.exe,,,-1,1,1,0");
+    EXPECT_EQ(p.calls.at(0), "%InstallPath%\\a.dll,Setup,one,,0,1,0");
+    EXPECT_EQ(p.components.at(0).conditions.at(0), "File,1,C:\\a|C:\\b");
+    std::vector<uint8_t> script = WriteScript(p);
+    ScriptRecord languages = Records(script, RECORD_LANGUAGES).at(0);
+    ASSERT_EQ(languages.length, 5u);
+    EXPECT_EQ(languages.payload[0], 0);
+    EXPECT_EQ(LoadWord16(languages.payload + 1), 12);
+    EXPECT_EQ(Messages(script, 12, TABLE_CAPTIONS)[2], "Annuler");
+    EXPECT_EQ(Messages(script, 12, PAGE_DESTINATION)[5], "Espace n\xE9" "cessaire :");  // code page 1252
+}
+
+TEST(BuilderLines, FieldsComeBackAsWritten) {
+    struct Case {
+        std::vector<std::string> fields;
+        bool quotes;
+        const char* line;  // null: refused
+    } cases[] = {
+        {{"a", "b", "", ""}, true, "a,b"},
+        {{"a,b", "c"}, true, "\"a,b\",c"},
+        {{" lead", "trail ", "x"}, true, "\" lead\",\"trail \",x"},
+        {{"\"q\" x", "y"}, true, nullptr},
+        {{"say \"hi\"", "y"}, true, "say \"hi\",y"},
+        {{"\"prog\" \"%1\"", "y"}, false, "\"prog\" \"%1\",y"},
+        {{"a,b"}, false, nullptr},
+        {std::vector<std::string>(16, "x"), true, nullptr},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        std::string line = FieldLine(c.fields, c.quotes, error);
+        if (!c.line) {
+            EXPECT_FALSE(error.empty()) << line;
+            continue;
+        }
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_EQ(line, c.line);
+        std::vector<std::string> back = SplitLine(line, c.quotes);
+        for (size_t i = 0; i < c.fields.size(); ++i) EXPECT_EQ(back[i], c.fields[i]);
+    }
+}
+
+TEST(BuilderCompress, StreamsEndAtASyncFlush) {
+    Scratch s;
+    std::string text;
+    for (int i = 0; text.size() < 3u << 20; ++i) text += "line " + std::to_string(i % 977) + " of the ledger\n";
+    std::string noise(70000, 0);
+    std::mt19937 rng(7);
+    for (char& c : noise) c = (char)rng();
+    s.Write("text", text);
+    s.Write("noise", noise);
+    s.Write("empty", "");
+    std::vector<CompressJob> jobs = {{s.dir / "text", text.size(), true},
+                                     {s.dir / "noise", noise.size(), true},
+                                     {s.dir / "empty", 0, true},
+                                     {s.dir / "text", text.size(), false}};
+    CompressOptions one, two;
+    one.threads = 1;
+    two.threads = 2;
+    std::vector<CompressedData> a = CompressFiles(jobs, one), b = CompressFiles(jobs, two);
+    for (size_t i = 0; i < jobs.size(); ++i) EXPECT_EQ(a[i].bytes, b[i].bytes) << i;
+
+    ASSERT_TRUE(a[0].compressed);
+    EXPECT_LT(a[0].bytes.size(), text.size() / 4);
+    ASSERT_GE(a[0].bytes.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(a[0].bytes.end() - 4, a[0].bytes.end()), (std::vector<uint8_t>{0, 0, 0xFF, 0xFF}));
+    std::vector<uint8_t> back = InflateAll(a[0].bytes, text.size());
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), text.begin(), text.end()));
+    // Incompressible, empty and uncompressed sets are stored as they are.
+    EXPECT_FALSE(a[1].compressed);
+    EXPECT_EQ(a[1].bytes.size(), noise.size());
+    EXPECT_FALSE(a[2].compressed);
+    EXPECT_TRUE(a[2].bytes.empty());
+    EXPECT_FALSE(a[3].compressed);
+    EXPECT_TRUE(std::equal(a[3].bytes.begin(), a[3].bytes.end(), text.begin(), text.end()));
+}
+
+TEST(BuilderVersion, ReadsTheFixedFileVersion) {
+    // A PE image with one section holding a resource tree:
+    // RT_VERSION / 1 / 0x409 / VS_VERSIONINFO with file version 1.2.3.4.
+    std::vector<uint8_t> pe(0x200 + 0x100);
+    auto put16 = [&](size_t at, uint32_t v) { pe[at] = (uint8_t)v; pe[at + 1] = (uint8_t)(v >> 8); };
+    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    pe[0] = 'M'; pe[1] = 'Z';
+    put32(0x3C, 0x40);
+    put32(0x40, 0x4550);                  // "PE\0\0"
+    put16(0x44 + 2, 1);                   // one section
+    put16(0x44 + 16, 224);                // optional header size
+    size_t opt = 0x58;
+    put16(opt, 0x10B);
+    put32(opt + 92, 16);                  // data directories
+    put32(opt + 96 + 16, 0x1000);         // resources at RVA 0x1000
+    put32(opt + 96 + 20, 0x100);
+    size_t sec = opt + 224;
+    put32(sec + 8, 0x100);                // virtual size
+    put32(sec + 12, 0x1000);              // virtual address
+    put32(sec + 16, 0x100);               // raw size
+    put32(sec + 20, 0x200);               // raw offset
+    size_t r = 0x200;
+    put16(r + 14, 1); put32(r + 16, 16); put32(r + 20, 0x80000018);
+    put16(r + 0x18 + 14, 1); put32(r + 0x18 + 16, 1); put32(r + 0x18 + 20, 0x80000030);
+    put16(r + 0x30 + 14, 1); put32(r + 0x30 + 16, 0x409); put32(r + 0x30 + 20, 0x48);
+    put32(r + 0x48, 0x1058); put32(r + 0x48 + 4, 92);
+    size_t v = r + 0x58;
+    put16(v, 92); put16(v + 2, 52);
+    const char key[] = "VS_VERSION_INFO";
+    for (size_t i = 0; i < sizeof key; ++i) put16(v + 6 + 2 * i, (uint8_t)key[i]);
+    put32(v + 40, 0xFEEF04BD);
+    put32(v + 48, 0x00010002);
+    put32(v + 52, 0x00030004);
+    std::string_view image((const char*)pe.data(), pe.size());
+    FileVersion got = ReadPeVersion(image);
+    EXPECT_EQ(got.ms, 0x00010002u);
+    EXPECT_EQ(got.ls, 0x00030004u);
+    // Cut anywhere, the image yields no version and no read outside it.
+    for (size_t n = 0; n < v + 92; n += 7) {
+        FileVersion cut = ReadPeVersion(std::string_view((const char*)pe.data(), n));
+        EXPECT_EQ(cut.ms, 0u) << n;
+    }
+    put32(v + 40, 0xFEEF04BC);
+    EXPECT_EQ(ReadPeVersion(image).ms, 0u);
+}
+
+// A small product built through the command line, as a user would.
+struct Built {
+    Scratch s;
+    fs::path setup;
+    Built() {
+        s.Write("app/readme.txt", "read me\n");
+        s.Write("app/bin/tool.dat", std::string(5000, 'x'));
+        s.Write("app/empty/.keep", "");
+        s.Write("p.toml", "[product]\nname = \"Built\"\n[[files]]\nsource = \"app\"\n");
+        std::vector<uint8_t> stub = FakeStub();
+        std::ofstream(s.dir / "stub.exe", std::ios::binary).write((const char*)stub.data(), (long)stub.size());
+        setup = s.dir / "setup.exe";
+    }
+    int Build(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"build", (s.dir / "p.toml").string(), "-o", setup.string(), "--stub",
+                                         (s.dir / "stub.exe").string(), "-q"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string err;
+        int rc = Quillpack(args, nullptr, &err);
+        if (rc == EXIT_DONE) {
+            EXPECT_EQ(err, "");
+        }
+        return rc;
+    }
+};
+
+TEST(BuilderOutput, SameInputsSameBytes) {
+    Built b;
+    ASSERT_EQ(b.Build({"--time", "1000000000", "-j", "1"}), EXIT_DONE);
+    std::vector<uint8_t> first = b.s.Read("setup.exe");
+    ASSERT_EQ(b.Build({"--time", "1000000000", "-j", "2"}), EXIT_DONE);
+    EXPECT_EQ(b.s.Read("setup.exe"), first);
+    setenv("SOURCE_DATE_EPOCH", "1000000000", 1);
+    int rc = b.Build();
+    unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(rc, EXIT_DONE);
+    EXPECT_EQ(b.s.Read("setup.exe"), first);
+    ASSERT_EQ(b.Build({"--time", "1000000001"}), EXIT_DONE);
+    EXPECT_NE(b.s.Read("setup.exe"), first);
+
+    // The header fields locate the package and the checksum holds.
+    ProgramHeader h;
+    ParseProgramHeader(first.data(), h);
+    EXPECT_EQ(h.packageStart, 1024u);
+    EXPECT_EQ(h.checksum, (DWORD)adler32(1, first.data() + 40, (uInt)first.size() - 40));
+    DWORD sso = LoadWord32(first.data() + 1024 + 4);
+    EXPECT_EQ(h.scriptReadSize, first.size() - (1024 + sso + 4));
+    EXPECT_EQ(LoadWord32(first.data() + 1024 + 8), 5008u);  // total unpacked
+}
+
+TEST(BuilderOutput, InspectAndExtractRoundTrip) {
+    Built b;
+    ASSERT_EQ(b.Build({"--time", "1000000000"}), EXIT_DONE);
+    std::string out;
+    ASSERT_EQ(Quillpack({"inspect", b.setup.string()}, &out), EXIT_DONE);
+    for (const char* says : {"package start       1024", "folder depth 0  \"bin\"", "file   depth 1  \"tool.dat\"  5000 bytes",
+                             "folder depth 0  \"empty\"", "written 2001-09-09 01:46:40", "PRODUCT key \"Built\"",
+                             "checksum holds"})
+        EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
+    fs::path into = b.s.dir / "out";
+    ASSERT_EQ(Quillpack({"extract", b.setup.string(), "-o", into.string()}, &out), EXIT_DONE);
+    EXPECT_EQ(b.s.Read("out/%InstallPath%/bin/tool.dat").size(), 5000u);
+    EXPECT_EQ(b.s.Read("out/%InstallPath%/readme.txt"), b.s.Read("app/readme.txt"));
+    EXPECT_TRUE(fs::exists(into / "%InstallPath%/empty/.keep"));
+}
+
+TEST(BuilderOutput, DamagedAndForeignFilesAreRefused) {
+    Built b;
+    ASSERT_EQ(b.Build({"--time", "1000000000"}), EXIT_DONE);
+    const std::vector<uint8_t> good = b.s.Read("setup.exe");
+    DWORD sso = LoadWord32(good.data() + 1024 + 4);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        int code;
+    } cases[] = {
+        {"not a program", [](auto& f) { f[0] = 'X'; }, EXIT_DAMAGED},
+        {"too short", [](auto& f) { f.resize(30); }, EXIT_DAMAGED},
+        {"no package", [](auto& f) { f[0x12] = f[0x13] = 0; }, EXIT_DAMAGED},
+        {"start past the end", [](auto& f) { f[0x21] = 0x7F; }, EXIT_DAMAGED},
+        {"table past the script", [&](auto& f) { StoreWord32(f.data() + 1024, sso + 1); }, EXIT_DAMAGED},
+        {"script offset past the end", [](auto& f) { StoreWord32(f.data() + 1028, 0xFFFFFFF0); }, EXIT_DAMAGED},
+        {"cut inside the script", [](auto& f) { f.resize(f.size() - 40); }, EXIT_DAMAGED},
+        {"huge script size", [&](auto& f) { StoreWord32(f.data() + 1024 + sso, 0xFFFFFFFF); }, EXIT_DAMAGED},
+        {"group end past the table", [&](auto& f) { StoreWord32(f.data() + 1024 + 12, sso + 100); }, EXIT_DAMAGED},
+        {"one flipped byte", [&](auto& f) { f[1024 + 40] ^= 1; }, EXIT_BAD_CHECKSUM},
+        {"checksum itself", [](auto& f) { f[0x24] ^= 1; }, EXIT_BAD_CHECKSUM},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.damage(bad);
+        b.s.Write("bad.exe", std::string(bad.begin(), bad.end()));
+        std::string out, err;
+        EXPECT_EQ(Quillpack({"inspect", (b.s.dir / "bad.exe").string()}, &out, &err), c.code) << c.what << "\n" << err;
+        if (c.code == EXIT_DAMAGED) {
+            EXPECT_NE(err.find("bad.exe: "), std::string::npos) << c.what;
+        }
+    }
+    EXPECT_EQ(Quillpack({"inspect", (b.s.dir / "missing.exe").string()}), EXIT_INPUT);
+
+    // Random damage anywhere never crashes (the checked build would stop
+    // on any read outside the file) and always gives a documented code.
+    std::mt19937 rng(11);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<uint8_t> bad = good;
+        for (int n = 0; n < 1 + i % 4; ++n) bad[rng() % bad.size()] = (uint8_t)rng();
+        if (i % 5 == 0) bad.resize(rng() % bad.size());
+        b.s.Write("bad.exe", std::string(bad.begin(), bad.end()));
+        std::string file = (b.s.dir / "bad.exe").string();
+        int rc = i % 2 ? Quillpack({"inspect", file}) : Quillpack({"extract", file, "-o", (b.s.dir / "x").string()});
+        EXPECT_TRUE(rc == EXIT_DONE || rc == EXIT_DAMAGED || rc == (i % 2 ? EXIT_BAD_CHECKSUM : EXIT_OUTPUT)) << rc;
+    }
+}
+
+TEST(BuilderCli, ExitCodesAndHelp) {
+    std::string out, err;
+    EXPECT_EQ(Quillpack({"--help"}, &out), EXIT_DONE);
+    for (const char* code : {"  2  the project file", "  5  not a setup program", "  6  inspect"})
+        EXPECT_NE(out.find(code), std::string::npos) << code;
+    EXPECT_EQ(Quillpack({}), EXIT_USAGE);
+    EXPECT_EQ(Quillpack({"pack"}), EXIT_USAGE);
+    EXPECT_EQ(Quillpack({"build"}), EXIT_USAGE);
+    EXPECT_EQ(Quillpack({"build", "p.toml", "--level", "12"}), EXIT_USAGE);
+    Built b;
+    b.s.Write("p.toml", "[product]\nname = \"A\"\n[[files]]\nsource = \"nowhere\"\n");
+    std::string buildErr;
+    EXPECT_EQ(Quillpack({"build", (b.s.dir / "p.toml").string(), "--stub", (b.s.dir / "stub.exe").string()}, &out,
+                        &buildErr), EXIT_PROJECT);
+    EXPECT_NE(buildErr.find("p.toml:3: no such file or folder"), std::string::npos) << buildErr;
+    EXPECT_EQ(Quillpack({"build", (b.s.dir / "p.toml").string(), "--stub", "/nonexistent.exe"}, &out, &err), EXIT_INPUT);
+}
