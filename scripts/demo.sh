@@ -20,3 +20,14 @@ qm_screenshot "$QM_SHOTS/demo.png"
 echo "  screen:   $QM_SHOTS/demo.png"
 qm_robot click Quillmount OK
 echo "  pressed OK; exit code $(qm_finish setup 15)"
+
+# The example product of examples/tallybird, packaged by quillpack and started.
+echo
+"$QM_BUILD/quillpack" build examples/tallybird/project.toml -o "$QM_BUILD/example-setup.exe" --time 1000000000
+qm_start example "$QM_BUILD/example-setup.exe"
+qm_robot wait "Tallybird Notes Setup" 20000 >/dev/null
+echo "build/example-setup.exe shows a window captioned \"Tallybird Notes Setup\""
+qm_robot list "Tallybird Notes Setup" | sed 's/^/            /'
+qm_screenshot "$QM_SHOTS/example-setup.png"
+echo "  screen:   $QM_SHOTS/example-setup.png"
+qm_stop_wine
