@@ -203,33 +203,35 @@ qm_unit_leave() {
 
 # ---- one test -------------------------------------------------------------------
 
-# Several runs of the suite may share this tree. A test's run owns its name
-# through $QM_WINE_DIR/tests/NAME.owner (the pid of the test script); a second
-# run of the same test waits for the first, and the leftovers of a run that
-# was killed before its cleanup (X server, Wine server, prefix) are removed by
-# the next run or by scripts/test.sh.
+# Several runs of the suite may share this tree. A run of a test owns a slot
+# named after the test (NAME, or NAME.2, NAME.3, ... while earlier slots are
+# busy) through $QM_WINE_DIR/tests/SLOT.owner, which holds the pid of the test
+# script; the leftovers of a run that was killed before its cleanup (X
+# server, Wine server, prefix) are removed by the next run that takes the
+# slot or by scripts/test.sh.
 
 _qm_claim() {
-    local owner=$QM_WINE_DIR/tests/$QM_TEST.owner fd pid n=0
+    local fd pid slot i
     mkdir -p "$QM_WINE_DIR/tests"
-    while :; do
-        exec {fd}>"$QM_WINE_DIR/tests/claim.lock"
-        flock "$fd"
-        pid=$(cat "$owner" 2>/dev/null) || pid=
+    exec {fd}>"$QM_WINE_DIR/tests/claim.lock"
+    flock "$fd"
+    for i in 1 2 3 4 5 6 7 8 9; do
+        slot=$QM_TEST
+        [ $i = 1 ] || slot=$QM_TEST.$i
+        pid=$(cat "$QM_WINE_DIR/tests/$slot.owner" 2>/dev/null) || pid=
         if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
-            [ -z "$pid" ] || _qm_clean_dead "$QM_TEST"
-            printf '%s\n' "$$" >"$owner"
+            [ -z "$pid" ] || _qm_clean_dead "$slot"
+            printf '%s\n' "$$" >"$QM_WINE_DIR/tests/$slot.owner"
+            QM_SLOT=$slot
             exec {fd}>&-
             return 0
         fi
-        exec {fd}>&-
-        n=$((n + 1))
-        [ $n -lt 3000 ] || qm_fail "another run of $QM_TEST (pid $pid) does not end"
-        sleep 0.1
     done
+    exec {fd}>&-
+    qm_fail "nine runs of $QM_TEST are going on at once"
 }
 
-# _qm_clean_dead NAME: what a killed run of NAME left behind.
+# _qm_clean_dead SLOT: what a killed run left behind.
 _qm_clean_dead() {
     local base=$QM_WINE_DIR/tests/$1 pid prefix
     pid=$(cat "$base.xvfb" 2>/dev/null) || pid=
@@ -247,28 +249,28 @@ _qm_clean_dead() {
 
 # qm_cleanup_leftovers: cleans up after every test run that is gone.
 qm_cleanup_leftovers() {
-    local owner pid name fd
+    local owner pid slot fd
     mkdir -p "$QM_WINE_DIR/tests"
     exec {fd}>"$QM_WINE_DIR/tests/claim.lock"
     flock "$fd"
     for owner in "$QM_WINE_DIR"/tests/*.owner; do
         [ -f "$owner" ] || continue
         pid=$(cat "$owner" 2>/dev/null) || pid=
-        name=$(basename "$owner" .owner)
-        [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || _qm_clean_dead "$name"
+        slot=$(basename "$owner" .owner)
+        [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || _qm_clean_dead "$slot"
     done
     exec {fd}>&-
 }
 
 # qm_begin [NAME [PREFIX]]: gives the calling test its own prefix (by default
-# $QM_WINE_DIR/tests/NAME), a scratch folder and an X display, keeps a Wine
-# server running for the test's duration, and cleans everything up at exit
-# (the prefix stays when QM_KEEP is set).
+# $QM_WINE_DIR/tests/SLOT, see above), a scratch folder and an X display,
+# keeps a Wine server running for the test's duration, and cleans everything
+# up at exit (the prefix stays when QM_KEEP is set).
 qm_begin() {
     QM_TEST=${1:-$(basename "$0" .sh)}
-    QM_PREFIX=${2:-$QM_WINE_DIR/tests/$QM_TEST}
     _qm_claim
-    printf '%s\n' "$QM_PREFIX" >"$QM_WINE_DIR/tests/$QM_TEST.prefix"
+    QM_PREFIX=${2:-$QM_WINE_DIR/tests/$QM_TEST}${QM_SLOT#"$QM_TEST"}
+    printf '%s\n' "$QM_PREFIX" >"$QM_WINE_DIR/tests/$QM_SLOT.prefix"
     QM_TMP=$(mktemp -d "${TMPDIR:-/tmp}/qm-$QM_TEST.XXXXXX")
     QM_RUNS=0
     trap _qm_end EXIT
@@ -296,7 +298,7 @@ _qm_end() {
     else
         rm -rf "$QM_PREFIX" "$QM_TMP"
     fi
-    rm -f "$QM_WINE_DIR/tests/$QM_TEST.prefix" "$QM_WINE_DIR/tests/$QM_TEST.owner"
+    rm -f "$QM_WINE_DIR/tests/$QM_SLOT.prefix" "$QM_WINE_DIR/tests/$QM_SLOT.owner"
     if [ $rc = 0 ]; then qm_log "passed"; else qm_log "failed (exit code $rc)"; fi
     exit $rc
 }
@@ -320,7 +322,7 @@ qm_xvfb() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$fifo" >"$QM_TMP/xvfb.log" 2>&1 </dev/null &
     QM_XVFB_PID=$!
-    printf '%s\n' "$QM_XVFB_PID" >"$QM_WINE_DIR/tests/$QM_TEST.xvfb"
+    printf '%s\n' "$QM_XVFB_PID" >"$QM_WINE_DIR/tests/$QM_SLOT.xvfb"
     while ! grep -q '[0-9]' "$fifo" 2>/dev/null; do
         kill -0 "$QM_XVFB_PID" 2>/dev/null || qm_fail "Xvfb did not start: $(cat "$QM_TMP/xvfb.log")"
         n=$((n + 1))
@@ -334,7 +336,7 @@ qm_stop_xvfb() {
     [ -n "${QM_XVFB_PID:-}" ] || return 0
     kill "$QM_XVFB_PID" 2>/dev/null
     wait "$QM_XVFB_PID" 2>/dev/null
-    rm -f "$QM_WINE_DIR/tests/$QM_TEST.xvfb"
+    rm -f "$QM_WINE_DIR/tests/$QM_SLOT.xvfb"
     QM_XVFB_PID=
 }
 
