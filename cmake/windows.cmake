@@ -47,3 +47,14 @@ foreach(src ${QM_TEST_TOOLS})
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT}/tools)
 endforeach()
+
+# Libraries the Windows-side tests load (library calls, registration entry
+# points); stdcall exports keep their plain names.
+file(GLOB QM_TEST_LIBS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/libs/*.cpp)
+foreach(src ${QM_TEST_LIBS})
+  get_filename_component(name ${src} NAME_WE)
+  add_library(${name} SHARED ${src})
+  target_link_libraries(${name} ole32 kernel32)
+  target_link_options(${name} PRIVATE -static -Wl,--kill-at)
+  set_target_properties(${name} PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${QM_OUT}/tools)
+endforeach()
