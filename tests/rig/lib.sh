@@ -138,37 +138,45 @@ qm_prefix_copy() {
 # together with a persistent Wine server; registers PID as a user, so the
 # keeper stays while PID lives, and exports DISPLAY.
 qm_unit_session() {
-    local unit=$QM_WINE_DIR/unit fd rc=0 keeper= display= n=0
+    local unit=$QM_WINE_DIR/unit fd rc=0 keeper display n
     mkdir -p "$QM_WINE_DIR/unit.runs"
     qm_template || return 1
-    exec {fd}>"$QM_WINE_DIR/unit.lock"
-    flock "$fd"
-    if ! cmp -s "$unit/.qm-stamp" "$QM_WINE_DIR/template/.qm-stamp"; then
-        qm_prefix_copy "$unit.new" || rc=1
-        if [ $rc = 0 ]; then
-            # The old session ends completely before its prefix goes away.
-            { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || true
-            if [ -n "$keeper" ] && kill "$keeper" 2>/dev/null; then
-                while kill -0 "$keeper" 2>/dev/null && [ $n -lt 600 ]; do
-                    sleep 0.05
-                    n=$((n + 1))
-                done
-            fi
+    while :; do
+        exec {fd}>"$QM_WINE_DIR/unit.lock"
+        flock "$fd"
+        cmp -s "$unit/.qm-stamp" "$QM_WINE_DIR/template/.qm-stamp" && break
+        # A new template: the old session ends completely before its prefix
+        # is replaced. The keeper needs the lock to notice, so it is let go.
+        keeper=
+        { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || true
+        if [ -n "$keeper" ] && kill "$keeper" 2>/dev/null; then
+            exec {fd}>&-
+            n=0
+            while kill -0 "$keeper" 2>/dev/null && [ $n -lt 600 ]; do
+                sleep 0.05
+                n=$((n + 1))
+            done
+            continue
+        fi
+        if qm_prefix_copy "$unit.new"; then
             if [ -d "$unit" ]; then
                 WINEPREFIX=$unit wineserver -k >/dev/null 2>&1 </dev/null || true
                 rm -rf "$unit"
             fi
             mv "$unit.new" "$unit"
+        else
+            rc=1
         fi
-    fi
+        break
+    done
     keeper=
-    n=0
     if [ $rc = 0 ]; then
         { read -r keeper display <"$QM_WINE_DIR/unit.display"; } 2>/dev/null || true
         if [ -z "$keeper" ] || ! kill -0 "$keeper" 2>/dev/null; then
             rm -f "$QM_WINE_DIR/unit.display"
             setsid "$QM_RIG/unit-display" "$QM_WINE_DIR" >"$QM_WINE_DIR/unit-display.log" 2>&1 \
                 </dev/null {fd}>&- &
+            n=0
             while [ ! -s "$QM_WINE_DIR/unit.display" ] && [ $n -lt 200 ]; do
                 sleep 0.05
                 n=$((n + 1))
