@@ -60,9 +60,11 @@ static char* AppendHex(char* end, DWORD value) {
     return end;
 }
 
-static char* AppendText(char* end, const char* text) {
-    size_t n = StrLength(text);
-    MemMove(end, text, n);
+// A face name: at most its field's 31 characters, terminated or not.
+static char* AppendFace(char* end, const char* face) {
+    size_t n = 0;
+    while (n < FONT_FACE_SIZE - 1 && face[n]) ++n;
+    MemMove(end, face, n);
     end += n;
     *end++ = ',';
     return end;
@@ -79,9 +81,9 @@ char* FormatAppearanceLine() {
     end = AppendHex(end, app.colorC);
     end = AppendHex(end, app.colorA);
     end = AppendHex(end, app.colorB);
-    end = AppendText(end, app.titleFontFace);
+    end = AppendFace(end, app.titleFontFace);
     end = AppendHex(end, app.titleColor);
-    end = AppendText(end, app.textFontFace);
+    end = AppendFace(end, app.textFontFace);
     end = AppendHex(end, app.textColor);
     end[-1] = 0;  // the last comma
     return line;
