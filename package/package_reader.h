@@ -2,10 +2,21 @@
 #ifndef QM_PACKAGE_PACKAGE_READER_H
 #define QM_PACKAGE_PACKAGE_READER_H
 
+#include "util/platform.h"
+
 // Reads the header fields, the package header and the setup script into
-// scriptBuffer; false (after its own message) when setup cannot go on.
+// scriptBuffer; false (after its own message) when setup cannot go on: the
+// header cannot be read, there is no package, or the package is damaged.
 bool ReadPackage();
 // True when the stored checksum matches; shows its own message otherwise.
 bool VerifyPackageChecksum();
+
+#ifdef _WIN32
+// Pieces the checksum reads the program in.
+enum { CHECKSUM_PIECE = 65536 };
+// Adler-32 of the file's bytes from offset 40 to `size`, read in pieces of
+// `piece` bytes; false when a piece cannot be read in full.
+bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler);
+#endif
 
 #endif

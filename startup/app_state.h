@@ -53,6 +53,8 @@ struct AppState {
     HANDLE selfFile = 0;  // INVALID_HANDLE_VALUE once the entry starts
     DWORD packageHeader[3] = {};
     BYTE* scriptBuffer = 0;
+    DWORD scriptSize = 0;       // bytes in scriptBuffer
+    DWORD packageChecksum = 0;  // as stored in the program header
     LONG verifyPackageChecksum = 1;
 
     // Process environment (the private heap itself is held by util/heap)

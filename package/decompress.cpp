@@ -1,0 +1,64 @@
+// Inflating the package's zlib streams. This is the one place that calls
+// zlib. Streams end at a sync flush, never at a final block, so the loop does
+// not wait for the stream's end: it feeds the whole input in 4096-byte pieces
+// (so the progress bar moves during large files), then calls once more with
+// no input and Z_FINISH, and the output is bounded by the destination.
+#include "package/decompress.h"
+
+#include <zlib.h>
+
+#include "package/progress.h"
+#include "util/heap.h"
+
+static const LONG INPUT_PIECE = 4096;
+
+// zlib's working memory comes from the private heap like everything else.
+static voidpf ZlibAlloc(voidpf, uInt items, uInt size) {
+    if (size && items > 0xFFFFFFFFu / size) return Z_NULL;
+    return MemAlloc((size_t)items * size);
+}
+
+static void ZlibFree(voidpf, voidpf block) { MemRelease(block); }
+
+// Where the bar stands after `consumed` input bytes; the product is formed in
+// 64 bits so that no source length can overflow it.
+static DWORD BarPosition(DWORD base, DWORD consumed, DWORD total) {
+    return base + (DWORD)((unsigned long long)consumed * 100 / total);
+}
+
+LONG Decompress(const BYTE* source, LONG sourceLength, BYTE* destination,
+                DWORD destinationLength, HWND progressBar, DWORD progressTotal) {
+    z_stream stream = {};
+    stream.zalloc = ZlibAlloc;
+    stream.zfree = ZlibFree;
+    stream.next_out = destination;
+    stream.avail_out = destinationLength;
+    if (inflateInit(&stream) != Z_OK) return -1;
+    bool showProgress = progressBar && progressTotal;
+    DWORD base = progressBar ? ProgressPosition(progressBar) : 0;
+    DWORD lastSent = base;
+    LONG remaining = sourceLength;
+    const BYTE* current = source;
+    while (remaining >= 0) {
+        uInt piece = remaining < INPUT_PIECE ? (uInt)remaining : INPUT_PIECE;
+        stream.next_in = (Bytef*)current;
+        stream.avail_in = piece;
+        int result = inflate(&stream, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR) break;
+        if (remaining == 0) break;
+        // The whole piece counts as consumed, even what a full destination
+        // left untaken: it is never offered again.
+        current += piece;
+        remaining -= (LONG)piece;
+        if (showProgress) {
+            DWORD position = BarPosition(base, (DWORD)(current - source), progressTotal);
+            if (position != lastSent) {
+                SetProgressPosition(progressBar, position);
+                lastSent = position;
+            }
+        }
+    }
+    LONG produced = (LONG)(stream.next_out - destination);
+    inflateEnd(&stream);
+    return produced;
+}

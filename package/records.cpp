@@ -1,0 +1,351 @@
+// The record interpreter: each record of the setup script is stored in the
+// application state, where the wizard, the install worker and the rest read
+// it later. Nothing here is shown to the user; a record that lacks an item
+// or names something out of range changes nothing.
+#include "package/format.h"
+#include "package/script.h"
+#include "package/script_system.h"
+#include "startup/app_state.h"
+#include "system/folders.h"
+#include "util/heap.h"
+#include "util/text.h"
+
+static const char kDefaultFace[] = "MS Sans Serif";
+static const char kPreferredFace[] = "Tahoma";
+
+enum { FIRST_DIALOG = 129, SECOND_DIALOG_SET = 20, DEFAULT_ACTION_PAGE = 11 };
+
+// Replaces an owned string field.
+static void ReplaceText(char*& field, char* text) {
+    MemRelease(field);
+    field = text;
+}
+
+static void AppendExpanded(StringList list, const char* line) {
+    char* expanded = ExpandFolderPlaceholders(line);
+    ListAppend(list, expanded);
+    MemRelease(expanded);
+}
+
+// 0xRRGGBB as the system's colour value (red in the low byte).
+static COLORREF SwapRedBlue(DWORD rgb) {
+    return (rgb & 0xFF00FF00) | (rgb & 0xFF) << 16 | (rgb >> 16 & 0xFF);
+}
+
+// ---- VARIABLE, PAGES, LICENSE, README -------------------------------------
+
+static void DefineVariable(PayloadCursor& c) {
+    const char* name = ReadText(c);
+    const char* value = ReadText(c);
+    if (c.failed) return;
+    char* expanded = ExpandFolderPlaceholders(value);
+    // The lists stay parallel even when one append fails.
+    int at = ListAppend(app.variableNames, name);
+    if (at >= 0 && !ListSet(app.variableValues, at, expanded)) ListRemove(app.variableNames, at);
+    MemRelease(expanded);
+}
+
+static void EnablePages(PayloadCursor& c) {
+    const BYTE* flags = ReadBytes(c, SCRIPT_PAGE_COUNT);
+    if (!flags) return;
+    for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) {
+        app.pages[i].enabled = flags[i] != 0;
+        app.pages[i].dialogId = FIRST_DIALOG + i + app.dialogSetOffset;
+    }
+}
+
+static void StoreText(PayloadCursor& c, char*& field) {
+    const char* text = ReadText(c);
+    if (text) ReplaceText(field, StrDuplicate(text));
+}
+
+// ---- MESSAGE and LANGUAGES ------------------------------------------------
+
+// The list a message text goes to, or null for a table that does not exist.
+static StringList MessageList(BYTE table, WORD language) {
+    if (table <= TABLE_LAST_PAGE) return app.pages[table].texts[language];
+    if (table == TABLE_SETUP_MESSAGES) return app.messagesA[language];
+    if (table == TABLE_ERROR_MESSAGES) return app.messagesB[language];
+    if (table == TABLE_CAPTIONS) return app.messagesC[language];
+    return 0;
+}
+
+static void StoreMessage(PayloadCursor& c) {
+    WORD language = 0;
+    BYTE table = 0, number = 0;
+    ReadU16(c, language);
+    ReadU8(c, table);
+    ReadU8(c, number);
+    const char* text = ReadText(c);
+    if (c.failed || language >= SCRIPT_LANGUAGE_LIMIT) return;
+    StringList list = MessageList(table, language);
+    if (!list) return;
+    if (table > TABLE_LAST_PAGE) {
+        ListSet(list, number, text);
+        return;
+    }
+    char* expanded = ExpandFolderPlaceholders(text);
+    ListSet(list, number, expanded);
+    MemRelease(expanded);
+}
+
+// The user's language when it is offered and automatic choice is on,
+// otherwise the first language offered. Ids that cannot be stored are left
+// out; with none left the language stays as it was.
+static void OfferLanguages(PayloadCursor& c) {
+    BYTE autoSelect = 0;
+    if (!ReadU8(c, autoSelect)) return;
+    WORD user = UserLanguageId();
+    WORD chosen = 0xFFFF, first = 0xFFFF;
+    WORD id;
+    while (ReadU16(c, id)) {
+        if (id >= SCRIPT_LANGUAGE_LIMIT) continue;
+        PtrArrayAppend(app.languages, (void*)(size_t)id);
+        if (first == 0xFFFF) first = id;
+        if (autoSelect && id == user) chosen = id;
+    }
+    if (chosen == 0xFFFF) chosen = first;
+    if (chosen != 0xFFFF) app.currentLanguage = chosen;
+}
+
+// ---- GRADIENT, ACCENT, REQUIREMENTS ---------------------------------------
+
+static void StoreGradient(PayloadCursor& c) {
+    DWORD from = 0, to = 0;
+    ReadU32(c, from);
+    ReadU32(c, to);
+    if (c.failed) return;
+    app.backgroundEnabled = 1;
+    app.gradientFrom = SwapRedBlue(from);
+    app.gradientTo = SwapRedBlue(to);
+}
+
+static void StoreAccent(PayloadCursor& c) {
+    DWORD colour;
+    if (ReadU32(c, colour)) app.accentColor = colour;
+}
+
+static void StoreRequirements(PayloadCursor& c) {
+    char** fields[] = {&app.RequiredWindows, &app.RequiredDirectX, &app.RequiredIE,
+                       &app.RequiredAccess, &app.RequiredDotNet};
+    const char* texts[5];
+    for (const char*& t : texts) t = ReadText(c);
+    BYTE admin = 0;
+    ReadU8(c, admin);
+    if (c.failed) return;
+    for (int i = 0; i < 5; ++i) ReplaceText(*fields[i], StrDuplicate(texts[i]));
+    app.AdminRequired = admin;
+}
+
+// ---- PRODUCT ------------------------------------------------------------------
+
+struct ProductItems {
+    const char* keyName;
+    const char* name;
+    const char* textFont;
+    DWORD colorA, colorB;
+    const char* titleFont;
+    DWORD colorC;
+    BYTE options;
+    const char* installPath;
+    const char* openAfter;
+    const char* runAfter;
+    BYTE flags, moreFlags;
+};
+
+static bool ReadProduct(PayloadCursor& c, ProductItems& p) {
+    p.keyName = ReadText(c);
+    p.name = ReadText(c);
+    p.textFont = ReadText(c);
+    ReadU32(c, p.colorA);
+    ReadU32(c, p.colorB);
+    p.titleFont = ReadText(c);
+    ReadU32(c, p.colorC);
+    ReadU8(c, p.options);
+    p.installPath = ReadText(c);
+    p.openAfter = ReadText(c);
+    p.runAfter = ReadText(c);
+    ReadU8(c, p.flags);
+    ReadU8(c, p.moreFlags);
+    return !c.failed;
+}
+
+// The face cut to what the state's array holds.
+static void CopyFace(char* face, const char* text) {
+    int n = 0;
+    for (; n < FONT_FACE_SIZE - 1 && text[n]; ++n) face[n] = text[n];
+    face[n] = 0;
+}
+
+// "face,0xRRGGBB": the face (cut to fit) if the screen has it, else the
+// default face; and the colour.
+static void ApplyFontLine(const char* line, char* face, COLORREF& colour) {
+    SplitFields(line, true);
+    const char* wanted = *Field(0) ? Field(0) : kPreferredFace;
+    CopyFace(face, wanted);
+    colour = SwapRedBlue((DWORD)FieldNumber(1));
+    if (!IsFontInstalled(face)) CopyFace(face, kDefaultFace);
+}
+
+// "ROOT,key,value name": a non-empty text value there becomes the default
+// of %InstallPath%. A key may be written with a leading backslash.
+static void ApplyInstallPathDefault(const char* line) {
+    SplitFields(line, true);
+    HKEY root = RootKeyFromName(Field(0));
+    if (!root) return;
+    const char* key = Field(1);
+    while (*key == '\\') ++key;
+    char* value = ReadScriptRegistryValue(root, key, Field(2));
+    if (value && *value) SetVariable("%InstallPath%", value);
+    MemRelease(value);
+}
+
+static void ApplyLaunchText(const char* text, char*& field, BYTE& enabled) {
+    ReplaceText(field, ExpandFolderPlaceholders(text));
+    enabled = field && *field;
+}
+
+static void ApplyProduct(PayloadCursor& c) {
+    ProductItems p;
+    if (!ReadProduct(c, p)) return;
+    ReplaceText(app.productKeyName, StrDuplicate(p.keyName));
+    ReplaceText(app.productName, StrDuplicate(p.name));
+    ApplyFontLine(p.textFont, app.textFontFace, app.textColor);
+    app.colorA = p.colorA;
+    app.colorB = p.colorB;
+    ApplyFontLine(p.titleFont, app.titleFontFace, app.titleColor);
+    app.colorC = p.colorC;
+    app.welcomeInHeaderColor = (p.options & PRODUCT_WELCOME_IN_HEADER_COLOR) != 0;
+    app.backgroundHasCaption = (p.options & PRODUCT_BACKGROUND_CAPTION) != 0;
+    ApplyInstallPathDefault(p.installPath);
+    ApplyLaunchText(p.openAfter, app.openAfterInstall, app.openAfterInstallEnabled);
+    ApplyLaunchText(p.runAfter, app.runAfterInstall, app.runAfterInstallEnabled);
+    app.dialogSetOffset = p.flags & PRODUCT_SECOND_DIALOG_SET ? SECOND_DIALOG_SET : 0;
+    app.groupChoice = (p.flags & PRODUCT_GROUP_CHOICE) != 0;
+    app.desktopChoice = (p.flags & PRODUCT_DESKTOP_CHOICE) != 0;
+    app.quickLaunchChoice = (p.flags & PRODUCT_QUICK_LAUNCH_CHOICE) != 0;
+    app.restartRequired = app.restartChoice = (p.flags & PRODUCT_RESTART) != 0;
+    app.uninstallSupport = (p.flags & PRODUCT_UNINSTALL_SUPPORT) != 0;
+    ReplaceText(app.windowCaption, Join(app.productName, " Setup"));
+    app.noMakerLink = (p.moreFlags & PRODUCT_NO_MAKER_LINK) != 0;
+    app.verifyPackageChecksum = (p.moreFlags & PRODUCT_VERIFY_CHECKSUM) != 0;
+}
+
+// ---- SHORTCUT, RUN, REGISTRATION ------------------------------------------------
+
+static void StoreShortcut(PayloadCursor& c) {
+    const char* line = ReadText(c);
+    if (!line) return;
+    ListAppend(app.shortcuts, line);
+    bool kinds[3] = {
+        FindPattern(line, "%ShortcutsGroup%", -1, false) != 0,
+        FindPattern(line, "<Desktop>", -1, false) || FindPattern(line, "<CommonDesktop>", -1, false),
+        FindPattern(line, "<QuickLaunch>", -1, false) != 0,
+    };
+    for (int i = 0; i < 3; ++i)
+        if (kinds[i]) app.shortcutKinds[i] = app.shortcutKindChecked[i] = 1;
+}
+
+// The list a page action goes to: a page's own (1..12 = page + 1), the
+// start-up list (0), the worker's list (-1), or none.
+static StringList ActionList(LONG page, bool registration) {
+    if (page >= 1 && page <= SCRIPT_PAGE_COUNT) {
+        PageRecord& record = app.pages[page - 1];
+        return registration ? record.registrations : record.runs;
+    }
+    if (page == 0) return registration ? app.startupRegistrations : app.startupRuns;
+    if (page == -1) return registration ? app.workerRegistrations : app.workerRuns;
+    return 0;
+}
+
+// Seven fields, one of them the page; the other six are stored joined by
+// commas, in their order.
+static void StorePageAction(PayloadCursor& c, bool registration) {
+    const char* line = ReadText(c);
+    if (!line) return;
+    char* expanded = ExpandFolderPlaceholders(line);
+    if (!expanded) return;
+    SplitFields(expanded, true);
+    MemRelease(expanded);
+    int pageField = registration ? 4 : 3;
+    LONG page = *Field(pageField) ? FieldNumber(pageField) : (LONG)DEFAULT_ACTION_PAGE;
+    StringList list = ActionList(page, registration);
+    if (!list) return;
+    const char* kept[6];
+    for (int i = 0, k = 0; i < 7; ++i)
+        if (i != pageField) kept[k++] = Field(i);
+    char* head = Join(kept[0], ",", kept[1], ",", kept[2], ",");
+    char* joined = Join(head, kept[3], ",", kept[4], ",", kept[5]);
+    if (head && joined) ListAppend(list, joined);
+    MemRelease(joined);
+    MemRelease(head);
+}
+
+static void StoreLine(PayloadCursor& c, StringList list) {
+    const char* line = ReadText(c);
+    if (line) AppendExpanded(list, line);
+}
+
+// ---- IMAGE and COMPONENT ---------------------------------------------------------
+
+static void StoreImage(PayloadCursor& c) {
+    DWORD n = 0;
+    ReadU32(c, n);
+    const BYTE* bmp = ReadBytes(c, n);
+    ReadText(c);  // the placement line, which LoadScriptBitmap finds behind the BMP
+    if (!c.failed) LoadScriptBitmap(bmp, n);
+}
+
+static void StoreComponent(PayloadCursor& c) {
+    const char* name = ReadText(c);
+    DWORD count = 0;
+    ReadU32(c, count);
+    if (c.failed) return;
+    ComponentGroup group = {1, StrDuplicate(name), 0};
+    ListCreate(group.conditions, LIST_GROWTH);
+    for (DWORD i = 0; i < count; ++i) {
+        const char* line = ReadText(c);
+        if (!line) break;
+        AppendExpanded(group.conditions, line);
+    }
+    if (RecArrayAppend(app.componentGroups, &group) < 0) {
+        MemRelease(group.name);
+        ListDestroy(group.conditions);
+    }
+}
+
+// ---- the walk ------------------------------------------------------------------
+
+void InterpretRecord(LONG type, const BYTE* payload, DWORD length) {
+    PayloadCursor c = MakeCursor(payload, length);
+    switch (type) {
+    case RECORD_VARIABLE: DefineVariable(c); break;
+    case RECORD_PAGES: EnablePages(c); break;
+    case RECORD_LICENSE: StoreText(c, app.licenseText); break;
+    case RECORD_README: StoreText(c, app.readmeText); break;
+    case RECORD_MESSAGE: StoreMessage(c); break;
+    case RECORD_LANGUAGES: OfferLanguages(c); break;
+    case RECORD_GRADIENT: StoreGradient(c); break;
+    case RECORD_ACCENT: StoreAccent(c); break;
+    case RECORD_PRODUCT: ApplyProduct(c); break;
+    case RECORD_SHORTCUT: StoreShortcut(c); break;
+    case RECORD_REGISTRY: StoreLine(c, app.registryEntries); break;
+    case RECORD_INI: StoreLine(c, app.iniEntries); break;
+    case RECORD_RUN: StorePageAction(c, false); break;
+    case RECORD_REGISTRATION: StorePageAction(c, true); break;
+    case RECORD_ASSOCIATION: StoreLine(c, app.fileAssociations); break;
+    case RECORD_REQUIREMENTS: StoreRequirements(c); break;
+    case RECORD_TEXT_ITEM: StoreLine(c, app.textItems); break;
+    case RECORD_IMAGE: StoreImage(c); break;
+    case RECORD_COMPONENT: StoreComponent(c); break;
+    default: break;
+    }
+}
+
+void WalkScript() {
+    if (!app.scriptBuffer) return;
+    ScriptStream stream = MakeScriptStream(app.scriptBuffer, app.scriptSize);
+    ScriptRecord record;
+    while (NextRecord(stream, record) == STEP_RECORD)
+        InterpretRecord(record.type, record.payload, record.length);
+}

@@ -1,0 +1,271 @@
+// The package loader and the decompressor on the host: packages made in
+// memory, cut, stretched and corrupted, and the decompressor's edge cases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cases/package_maker.h"
+#include "cases/script_maker.h"
+#include "package/decompress.h"
+#include "package/package_loader.h"
+#include "package/progress.h"
+
+namespace {
+
+Bytes SampleScript() {
+    ByteBuffer b = MakeByteBuffer();
+    AddVariable(b, "%InstallPath%", "C:\\Acme");
+    AddTextRecord(b, RECORD_LICENSE, std::string(20000, 'x').c_str());
+    AddMessage(b, 9, TABLE_SETUP_MESSAGES, 2, "The installation path is not valid.");
+    return ScriptBytes(b);
+}
+
+PackageLoad Load(const Bytes& file, LoadedPackage& loaded) {
+    return LoadPackage(MemorySource(file.data(), (DWORD)file.size()), loaded);
+}
+
+Bytes Text(size_t n) {
+    Bytes t(n);
+    for (size_t i = 0; i < n; ++i) t[i] = "lorem ipsum dolor sit amet "[i % 27] ^ (BYTE)(i / 1000);
+    return t;
+}
+
+}  // namespace
+
+TEST(Package, LoadsAScriptThatEndsAtASyncFlush) {
+    SetupParts parts;
+    parts.script = SampleScript();
+    parts.fileTable = Bytes(40, 0xAB);
+    parts.totalUnpacked = 12345;
+    Bytes file = MakeSetup(parts);
+    Bytes packed = DeflateToSyncFlush(parts.script.data(), parts.script.size());
+    ASSERT_EQ(0, memcmp(packed.data() + packed.size() - 4, "\0\0\xFF\xFF", 4));
+    LoadedPackage loaded;
+    ASSERT_EQ(Load(file, loaded), LOAD_OK);
+    EXPECT_EQ(loaded.header[0], 12u);
+    EXPECT_EQ(loaded.header[1], 52u);
+    EXPECT_EQ(loaded.header[2], 12345u);
+    ASSERT_EQ(loaded.scriptSize, parts.script.size());
+    EXPECT_EQ(0, memcmp(loaded.script, parts.script.data(), parts.script.size()));
+    EXPECT_EQ(loaded.storedChecksum,
+              Adler32Update(1, file.data() + 40, (DWORD)file.size() - 40));
+    MemRelease(loaded.script);
+}
+
+// A program image of 64 KiB and more needs the high word at 0x20; a small
+// one leaves it 0.
+TEST(Package, PackageStartBeyondSixtyFourKilobytes) {
+    for (size_t programSize : {4096u, 65535u, 65536u, 200001u}) {
+        SetupParts parts;
+        parts.program = FakeProgram(programSize);
+        parts.script = SampleScript();
+        Bytes file = MakeSetup(parts);
+        EXPECT_EQ(file[0x20] | file[0x21] << 8, (int)(programSize >> 16)) << programSize;
+        LoadedPackage loaded;
+        ASSERT_EQ(Load(file, loaded), LOAD_OK) << programSize;
+        EXPECT_EQ(loaded.scriptSize, parts.script.size());
+        MemRelease(loaded.script);
+    }
+}
+
+// The declared read size may run beyond the end of the file, or stop short
+// of the compressed script's end.
+TEST(Package, ScriptReadSize) {
+    struct {
+        LONG delta;
+        PackageLoad result;
+    } cases[] = {{0, LOAD_OK}, {1, LOAD_OK}, {1000000, LOAD_OK}, {0x7FFFFFF0, LOAD_OK},
+                 {-100, LOAD_DAMAGED}};
+    for (auto& k : cases) {
+        SetupParts parts;
+        parts.script = SampleScript();
+        parts.readSizeDelta = k.delta;
+        LoadedPackage loaded;
+        EXPECT_EQ(Load(MakeSetup(parts), loaded), k.result) << k.delta;
+        if (loaded.script) {
+            EXPECT_EQ(0, memcmp(loaded.script, parts.script.data(), parts.script.size()));
+        }
+        MemRelease(loaded.script);
+    }
+}
+
+TEST(Package, ProgramsWithoutAPackage) {
+    Bytes plain = FakeProgram(4096);
+    LoadedPackage loaded;
+    EXPECT_EQ(Load(plain, loaded), LOAD_NO_PACKAGE);
+    // The uninstaller: the program's bytes before the package, header words included.
+    SetupParts parts;
+    parts.script = SampleScript();
+    Bytes file = MakeSetup(parts);
+    Bytes uninstaller(file.begin(), file.begin() + 4096);
+    EXPECT_EQ(Load(uninstaller, loaded), LOAD_NO_PACKAGE);
+    EXPECT_EQ(Load(Bytes(63, 'M'), loaded), LOAD_NO_HEADER);
+}
+
+// Every cut of a package and every field pointing elsewhere is damage, never
+// a read outside the file.
+TEST(Package, DamagedLayouts) {
+    SetupParts parts;
+    parts.script = SampleScript();
+    parts.fileTable = Bytes(8, 1);
+    const Bytes good = MakeSetup(parts);
+    const DWORD start = 4096;
+    LoadedPackage loaded;
+    // The sync flush's empty block (its three header bits and 00 00 FF FF)
+    // takes at most the last five bytes; the script is whole without them.
+    for (size_t n = start + 1; n + 5 < good.size(); n += 1 + n % 7) {
+        Bytes cut(good.begin(), good.begin() + n);
+        PackageLoad result = Load(cut, loaded);
+        EXPECT_EQ(result, LOAD_DAMAGED) << n;
+        MemRelease(loaded.script);
+    }
+    struct {
+        size_t at;
+        DWORD value;
+        bool word16;
+    } edits[] = {
+        {0x12, 40, true},                  // package start inside the header
+        {0x20, 0x7FFF, true},              // package start beyond the file
+        {start + 0, 4, false},             // file table inside the package header
+        {start + 0, 21, false},            // file table after the script size
+        {start + 4, 0xFFFFFFF0, false},    // script size field beyond the file
+        {start + 4, 11, false},
+        {start + 20, 0xFFFFFFFF, false},   // script size beyond any inflation
+        {start + 20, 3, false},            // too small for the terminating record
+        {start + 20, 100, false},          // script cut: no terminating record
+    };
+    for (auto& e : edits) {
+        Bytes bad = good;
+        if (e.word16)
+            StoreWord16(&bad[e.at], (WORD)e.value);
+        else
+            StoreWord32(&bad[e.at], e.value);
+        EXPECT_EQ(Load(bad, loaded), LOAD_DAMAGED) << std::hex << e.at << " " << e.value;
+        MemRelease(loaded.script);
+    }
+}
+
+TEST(Package, ScriptWithOnlyTheTerminatingRecord) {
+    SetupParts parts;
+    ByteBuffer b = MakeByteBuffer();
+    parts.script = ScriptBytes(b);
+    LoadedPackage loaded;
+    ASSERT_EQ(Load(MakeSetup(parts), loaded), LOAD_OK);
+    EXPECT_EQ(loaded.scriptSize, 8u);
+    FreshScriptState();
+    app.scriptBuffer = loaded.script;
+    app.scriptSize = loaded.scriptSize;
+    WalkScript();
+    EXPECT_EQ(app.currentLanguage, 9);
+    EXPECT_EQ(app.verifyPackageChecksum, 1);
+    ReleaseScriptState();
+}
+
+TEST(Package, CorruptScriptStreamIsDamage) {
+    SetupParts parts;
+    parts.script = SampleScript();
+    Bytes file = MakeSetup(parts);
+    // The compressed script follows the script size field at start + 12 + 4.
+    file[4096 + 16 + 10] ^= 0x55;
+    file[4096 + 16 + 11] ^= 0xAA;
+    LoadedPackage loaded;
+    EXPECT_EQ(Load(file, loaded), LOAD_DAMAGED);
+}
+
+// ---- the decompressor ---------------------------------------------------------
+
+struct InflateCase {
+    const char* name;
+    LONG sourceLength;  // -1: the stream's own length
+    LONG extra;         // added to the stream's length
+    DWORD room;         // destination size; 0: the unpacked size
+    LONG expected;      // -2: the unpacked size
+};
+
+TEST(Decompress, Results) {
+    Bytes text = Text(50000);
+    Bytes sync = DeflateToSyncFlush(text.data(), text.size());
+    Bytes whole = DeflateComplete(text.data(), text.size());
+    Bytes sourceWithTail = sync;
+    sourceWithTail.resize(sync.size() + 9000, 0);
+    const InflateCase cases[] = {
+        {"sync flush", -1, 0, 0, -2},
+        {"source longer than the stream", -1, 9000, 0, -2},
+        {"destination too small", -1, 0, 1000, 1000},
+        {"negative source length", -5, 0, 0, 0},
+        {"zero source length", 0, 0, 0, 0},
+    };
+    for (auto& k : cases) {
+        Bytes out(k.room ? k.room : text.size() + 16, 0xEE);
+        LONG length = k.sourceLength == -1 ? (LONG)sync.size() + k.extra : k.sourceLength;
+        LONG got = Decompress(sourceWithTail.data(), length, out.data(), k.room ? k.room : (DWORD)text.size(), 0, 0);
+        LONG want = k.expected == -2 ? (LONG)text.size() : k.expected;
+        EXPECT_EQ(got, want) << k.name;
+        EXPECT_EQ(0, memcmp(out.data(), text.data(), got)) << k.name;
+        if (!k.room) {
+            EXPECT_EQ(out[text.size()], 0xEE) << k.name;  // nothing written beyond
+        }
+    }
+    Bytes out(text.size());
+    EXPECT_EQ(Decompress(whole.data(), (LONG)whole.size(), out.data(), (DWORD)out.size(), 0, 0),
+              (LONG)text.size());
+    EXPECT_EQ(out, text);
+}
+
+// A corrupt stream yields what came before the damage.
+TEST(Decompress, CorruptStreamYieldsWhatCameBefore) {
+    Bytes text = Text(300000);
+    z_stream s = {};
+    deflateInit(&s, 6);
+    Bytes packed(deflateBound(&s, (uLong)text.size()) + 64);
+    s.next_out = packed.data();
+    s.avail_out = (uInt)packed.size();
+    s.next_in = text.data();
+    s.avail_in = 100000;
+    deflate(&s, Z_FULL_FLUSH);
+    size_t firstPart = packed.size() - s.avail_out;
+    s.avail_in = (uInt)(text.size() - 100000);
+    deflate(&s, Z_SYNC_FLUSH);
+    packed.resize(packed.size() - s.avail_out);
+    deflateEnd(&s);
+    for (size_t i = firstPart + 2; i < firstPart + 40; ++i) packed[i] = 0xFF;
+    Bytes out(text.size());
+    LONG got = Decompress(packed.data(), (LONG)packed.size(), out.data(), (DWORD)out.size(), 0, 0);
+    EXPECT_GE(got, 100000);
+    EXPECT_LT(got, (LONG)text.size());
+    EXPECT_EQ(0, memcmp(out.data(), text.data(), 100000));
+    const BYTE garbage[] = {0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(Decompress(garbage, 4, out.data(), (DWORD)out.size(), 0, 0), 0);
+}
+
+TEST(Decompress, ProgressBarMovesFromWhereItStood) {
+    Bytes random(100000);
+    DWORD seed = 12345;
+    for (BYTE& x : random) x = (BYTE)((seed = seed * 1103515245 + 12345) >> 16);
+    Bytes packed = DeflateToSyncFlush(random.data(), random.size(), 0);  // stored: ~100 KB
+    Bytes out(random.size());
+    struct {
+        DWORD total;
+        bool bar;
+        DWORD endPosition;
+    } cases[] = {
+        {(DWORD)packed.size(), true, 30 + 100},
+        {(DWORD)packed.size() * 2, true, 30 + 50},
+        {0, true, 30},                   // no total: the bar is left alone
+        {(DWORD)packed.size(), false, 30},
+        {1, true, 30 + (DWORD)packed.size() * 100},  // no overflow in the product
+    };
+    for (auto& k : cases) {
+        HostProgressBar bar = {30, 0};
+        LONG got = Decompress(packed.data(), (LONG)packed.size(), out.data(), (DWORD)out.size(),
+                              k.bar ? (HWND)&bar : 0, k.total);
+        EXPECT_EQ(got, (LONG)random.size());
+        EXPECT_EQ(bar.position, k.endPosition) << k.total;
+        // One move per 4096-byte piece at most, and only when the position changes.
+        if (k.endPosition == 30) {
+            EXPECT_EQ(bar.moves, 0);
+        } else {
+            EXPECT_LE(bar.moves, (int)(packed.size() / 4096 + 1));
+        }
+    }
+}

@@ -1,0 +1,141 @@
+// The package reader on real files: setup programs made in the test are
+// opened the way start-up opens the program, read, walked and checksummed;
+// the decompressor moves a real progress bar.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "cases/package_maker.h"
+#include "cases/script_maker.h"
+#include "package/decompress.h"
+#include "package/package_reader.h"
+#include "win/check.h"
+#include "win/scratch.h"
+
+static char g_folder[MAX_PATH];
+
+static void Save(const char* name, const Bytes& bytes, char* path) {
+    wsprintfA(path, "%s\\%s", g_folder, name);
+    HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0);
+    DWORD n = 0;
+    WriteFile(f, bytes.data(), (DWORD)bytes.size(), &n, 0);
+    CloseHandle(f);
+}
+
+// Opens a setup file as the program's own file, as start-up does.
+static void OpenAsSelf(const char* path) {
+    app.selfFile = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, 0);
+}
+
+static Bytes ProductScript() {
+    ByteBuffer b = MakeByteBuffer();
+    AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
+    ProductFields p;
+    AddProduct(b, p);
+    AddPages(b, {1, 6, 10, 11});
+    AddMessage(b, 9, TABLE_SETUP_MESSAGES, 2, "The installation path is not valid.");
+    AddComponent(b, "Docs", {"x"});
+    return ScriptBytes(b);
+}
+
+// Program images below and beyond 64 KiB, with exact and generous read sizes.
+static void RunReadCases(CaseRun& run) {
+    struct {
+        size_t program;
+        LONG readSizeDelta;
+    } cases[] = {{4096, 0}, {70000, 0}, {70000, 5000000}, {200000, 1}};
+    int i = 0;
+    for (auto& k : cases) {
+        SetupParts parts;
+        parts.program = FakeProgram(k.program);
+        parts.script = ProductScript();
+        parts.fileTable = Bytes(100, 0);
+        parts.totalUnpacked = 4321;
+        parts.readSizeDelta = k.readSizeDelta;
+        char path[MAX_PATH];
+        Save("setup.exe", MakeSetup(parts), path);
+        FreshScriptState();
+        OpenAsSelf(path);
+        run.Check(ReadPackage(), "read", i, "package read");
+        run.SameNumber(app.packageHeader[0], 12, "read-header", i);
+        run.SameNumber(app.packageHeader[1], 112, "read-header", i);
+        run.SameNumber(app.packageHeader[2], 4321, "read-header", i);
+        run.SameNumber(app.scriptSize, (long)parts.script.size(), "read-size", i);
+        WalkScript();
+        run.Same(app.windowCaption, "Acme Writer Setup", "read-walk", i);
+        run.SameNumber(app.pages[6].enabled, 1, "read-walk-pages", i);
+        run.Same(MessageText(app.messagesA, 2), "The installation path is not valid.", "read-walk-text", i);
+        run.Check(VerifyPackageChecksum(), "read-checksum", i, "checksum holds");
+        CloseHandle(app.selfFile);
+        ++i;
+    }
+}
+
+// The checksum read in 512-byte pieces and in large ones agree, and a
+// changed byte anywhere from offset 40 on changes it.
+static void RunChecksumCases(CaseRun& run) {
+    SetupParts parts;
+    parts.program = FakeProgram(150000);
+    parts.script = ProductScript();
+    Bytes file = MakeSetup(parts);
+    char path[MAX_PATH];
+    Save("sum.exe", file, path);
+    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+    DWORD want = LoadWord32(&file[HEADER_CHECKSUM]);
+    DWORD size = (DWORD)file.size();
+    const DWORD pieces[] = {512, 4096, CHECKSUM_PIECE, 1000000};
+    int i = 0;
+    for (DWORD piece : pieces) {
+        DWORD adler = 0;
+        run.Check(ChecksumFile(f, size, piece, adler), "checksum-read", i, "read in full");
+        run.SameNumber((long)adler, (long)want, "checksum", i++);
+    }
+    DWORD adler = 0;
+    run.Check(!ChecksumFile(f, size + 1, 512, adler), "checksum-short", 0, "a piece beyond the end");
+    CloseHandle(f);
+    file[40] ^= 1;
+    Save("sum.exe", file, path);
+    f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+    ChecksumFile(f, size, CHECKSUM_PIECE, adler);
+    run.Check(adler != want, "checksum-changed", 0, "a changed byte changes the sum");
+    CloseHandle(f);
+}
+
+static void RunProgressCases(CaseRun& run) {
+    HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_POPUP, 0, 0, 200, 20, 0, 0, 0, 0);
+    run.Check(bar != 0, "progress", 0, "progress bar made");
+    if (!bar) return;
+    SendMessageA(bar, PBM_SETRANGE32, 0, 1000);
+    Bytes data(200000);
+    DWORD seed = 99;
+    for (BYTE& x : data) x = (BYTE)((seed = seed * 1103515245 + 12345) >> 16);
+    Bytes packed = DeflateToSyncFlush(data.data(), data.size(), 0);
+    Bytes out(data.size());
+    struct {
+        DWORD total;
+        long end;
+    } cases[] = {{(DWORD)packed.size(), 130}, {(DWORD)packed.size() * 4, 55}, {0, 30}};
+    int i = 0;
+    for (auto& k : cases) {
+        SendMessageA(bar, PBM_SETPOS, 30, 0);
+        LONG got = Decompress(packed.data(), (LONG)packed.size(), out.data(), (DWORD)out.size(),
+                              bar, k.total);
+        run.SameNumber(got, (long)data.size(), "progress-result", i);
+        run.SameNumber((long)SendMessageA(bar, PBM_GETPOS, 0, 0), k.end, "progress", i++);
+    }
+    run.Check(out == data, "progress-data", 0, "output intact");
+    DestroyWindow(bar);
+}
+
+int main() {
+    CaseRun run{PrintFailure, 0};
+    InitCommonControls();
+    run.Check(HeapStart() && BindArrayFunctions(), "setup", 0, "heap and arrays");
+    MakeScratchFolder("test_package", g_folder, sizeof g_folder);
+    RunReadCases(run);
+    RunChecksumCases(run);
+    RunProgressCases(run);
+    ReleaseScriptState();
+    RemoveTree(g_folder);
+    return Finish(run, "test_package");
+}
