@@ -30,7 +30,7 @@ const char kHelp[] =
     "                 quillpack, or $QUILLPACK_STUB)\n"
     "  --time SECONDS give every packaged file this time (Unix seconds); the\n"
     "                 environment variable SOURCE_DATE_EPOCH does the same\n"
-    "  --level N      zlib compression level 1..9 (default 9)\n"
+    "  --level N      compression level 1..12 (default 6)\n"
     "  -j N           compress with N threads (default: one per core)\n"
     "  -q             no progress display\n"
     "inspect prints the header fields, the package header, the file table and\n"
@@ -112,7 +112,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             if (!Number(args[++i], 0, 0xFFFFFFFFll, v)) return err << "quillpack: --time takes Unix seconds\n", EXIT_USAGE;
             options.pinnedTime = v;
         } else if (a == "--level") {
-            if (!Number(args[++i], 1, 9, v)) return err << "quillpack: --level takes 1..9\n", EXIT_USAGE;
+            if (!Number(args[++i], 1, 12, v)) return err << "quillpack: --level takes 1..12\n", EXIT_USAGE;
             options.level = (int)v;
         } else if (a == "-j") {
             if (!Number(args[++i], 1, 256, v)) return err << "quillpack: -j takes 1..256\n", EXIT_USAGE;

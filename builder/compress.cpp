@@ -1,19 +1,25 @@
-// Parallel compression. Work is cut into pieces of at most 1 MiB: a small
-// file is one piece, a large one several. A piece after the first starts a
-// raw deflate stream primed with the 32 KiB before it and every piece ends
-// at a sync flush, so the pieces of a file, laid end to end behind the first
-// piece's zlib header, form one stream that compresses as well as a single
-// pass would. Threads take pieces in order from a shared counter; results
-// land in their piece's slot, so the output never depends on timing.
+// Parallel compression. Work is cut into pieces of at most 8 MiB: a small
+// file is one piece, a large one several. Each piece is deflated on its own
+// by libdeflate (denser and faster than zlib's encoder), then turned into a
+// stream that does not end: the last block's final bit is cleared and an
+// empty stored block (a sync flush, 00 00 FF FF) is appended. Pieces of a
+// file laid end to end behind one zlib header thus form a single stream
+// that ends at a sync flush, as the setup program expects. zlib's inflate
+// finds the block boundaries and proves on the way that every piece
+// decompresses to its input. Threads take pieces in order from a shared
+// counter and results land in their piece's slot, so the output never
+// depends on timing.
 #include "builder/compress.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -21,8 +27,7 @@
 namespace qp {
 namespace {
 
-const uint64_t kPiece = 1 << 20;
-const uint64_t kWindow = 32768;
+const uint64_t kPiece = 8 << 20;
 
 struct Piece {
     size_t job;
@@ -46,37 +51,83 @@ void ReadAt(const std::filesystem::path& file, uint64_t offset, uint8_t* into, u
     close(fd);
 }
 
-// Deflates `data` (the piece is its last `length` bytes; what precedes it
-// primes the window) and ends with a sync flush.
-std::vector<uint8_t> Deflate(const uint8_t* data, uint64_t before, uint64_t length, bool first, int level) {
+// The zlib header for a level (window 32 KiB, no dictionary).
+void ZlibHeader(std::vector<uint8_t>& out, int level) {
+    unsigned flevel = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned cmf = 0x78, flg = flevel << 6;
+    flg += (31 - (cmf * 256 + flg) % 31) % 31;
+    out.push_back((uint8_t)cmf);
+    out.push_back((uint8_t)flg);
+}
+
+// Clears the final bit of a complete raw deflate stream and ends it with an
+// empty stored block instead. Inflates the stream to find its blocks and
+// checks that it reproduces `data`.
+void EndAtSyncFlush(std::vector<uint8_t>& stream, const uint8_t* data, size_t length) {
+    std::vector<uint8_t> check(length + 1);
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, first ? 15 : -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("zlib cannot start a stream");
-    if (before) deflateSetDictionary(&z, data, (uInt)before);
-    std::vector<uint8_t> out(deflateBound(&z, (uLong)length) + 16);
-    z.next_in = const_cast<uint8_t*>(data + before);
-    z.avail_in = (uInt)length;
-    z.next_out = out.data();
-    z.avail_out = (uInt)out.size();
-    int rc = deflate(&z, Z_SYNC_FLUSH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    if (rc != Z_OK || z.avail_in) throw std::runtime_error("zlib could not compress a piece");
+    if (inflateInit2(&z, -15) != Z_OK) throw std::runtime_error("zlib cannot start a check");
+    z.next_in = stream.data();
+    z.avail_in = (uInt)stream.size();
+    z.next_out = check.data();
+    z.avail_out = (uInt)check.size();
+    // Z_BLOCK stops before each block header and once after the final block
+    // (bit 64 then set); the low bits count the unused bits of the last byte.
+    uint64_t lastHeader = 0;  // bit position of the final block's header
+    unsigned unused = 0;
+    int rc;
+    while ((rc = inflate(&z, Z_BLOCK)) == Z_OK) {
+        if (!(z.data_type & 128)) continue;
+        if (z.data_type & 64) unused = z.data_type & 7;
+        else lastHeader = (uint64_t)z.total_in * 8 - (z.data_type & 7);
+    }
+    bool ok = rc == Z_STREAM_END && z.total_out == length && (length == 0 || std::memcmp(check.data(), data, length) == 0);
+    size_t used = z.total_in;
+    inflateEnd(&z);
+    if (!ok) throw std::runtime_error("the compressor's output does not decompress to its input");
+    stream.resize(used);
+    stream[lastHeader >> 3] &= (uint8_t)~(1u << (lastHeader & 7));
+    if (unused) stream.back() &= (uint8_t)(0xFF >> unused);
+    if (unused < 3) stream.push_back(0);  // the stored block's three header bits
+    for (uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) stream.push_back(b);
+}
+
+std::vector<uint8_t> Deflate(const uint8_t* data, size_t length, bool first, int level) {
+    // One compressor per thread and level; it keeps its tables between pieces.
+    struct Compressor {
+        int level = 0;
+        libdeflate_compressor* c = nullptr;
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    thread_local Compressor mine;
+    if (mine.level != level) {
+        libdeflate_free_compressor(mine.c);
+        mine.c = libdeflate_alloc_compressor(level);
+        mine.level = mine.c ? level : 0;
+    }
+    if (!mine.c) throw std::runtime_error("cannot start the compressor");
+    std::vector<uint8_t> body(libdeflate_deflate_compress_bound(mine.c, length));
+    size_t n = libdeflate_deflate_compress(mine.c, data, length, body.data(), body.size());
+    if (!n) throw std::runtime_error("the compressor failed");
+    body.resize(n);
+    EndAtSyncFlush(body, data, length);
+    std::vector<uint8_t> out;
+    out.reserve(body.size() + 2);
+    if (first) ZlibHeader(out, level);
+    out.insert(out.end(), body.begin(), body.end());
     return out;
 }
 
 void Work(Piece& piece, const CompressJob& job, int level) {
-    uint64_t before = job.compress ? std::min(piece.offset, kWindow) : 0;
-    std::vector<uint8_t> buffer(before + piece.length);
-    ReadAt(job.source, piece.offset - before, buffer.data(), buffer.size());
-    if (job.compress) piece.packed = Deflate(buffer.data(), before, piece.length, piece.offset == 0, level);
-    piece.raw.assign(buffer.begin() + before, buffer.end());
+    piece.raw.resize(piece.length);
+    ReadAt(job.source, piece.offset, piece.raw.data(), piece.length);
+    if (job.compress) piece.packed = Deflate(piece.raw.data(), piece.length, piece.offset == 0, level);
 }
 
 }  // namespace
 
 std::vector<uint8_t> CompressBuffer(const std::vector<uint8_t>& data, int level) {
-    return Deflate(data.data(), 0, data.size(), true, level);
+    return Deflate(data.data(), data.size(), true, level);
 }
 
 std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, const CompressOptions& options) {

@@ -25,7 +25,7 @@ struct CompressedData {
 };
 
 struct CompressOptions {
-    int level = 9;
+    int level = 6;  // 1..12
     unsigned threads = 0;  // 0: one per core
     // Called now and then from the calling thread with bytes done so far.
     std::function<void(uint64_t done, uint64_t total)> progress;
@@ -37,6 +37,7 @@ struct CompressOptions {
 std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, const CompressOptions& options);
 
 // One buffer as a zlib stream ending at a sync flush (for the script).
+// Throws std::runtime_error if the compressor fails.
 std::vector<uint8_t> CompressBuffer(const std::vector<uint8_t>& data, int level);
 
 }  // namespace qp

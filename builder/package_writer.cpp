@@ -44,7 +44,7 @@ BuildResult BuildSetup(const Project& project, const std::vector<uint8_t>& stub,
     co.progress = options.progress;
     std::vector<CompressedData> data = CompressFiles(jobs, co);
     std::vector<uint8_t> script = WriteScript(project);
-    std::vector<uint8_t> packedScript = CompressBuffer(script, 9);
+    std::vector<uint8_t> packedScript = CompressBuffer(script, 12);
 
     BuildResult result;
     std::vector<uint8_t>& out = result.setup;

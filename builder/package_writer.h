@@ -20,7 +20,7 @@ std::vector<uint8_t> WriteScript(const Project& project);
 
 struct BuildOptions {
     std::optional<int64_t> pinnedTime;  // Unix seconds for every file time
-    int level = 9;
+    int level = 6;  // 1..12
     unsigned threads = 0;
     std::function<void(uint64_t done, uint64_t total)> progress;
 };

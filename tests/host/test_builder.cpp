@@ -92,15 +92,17 @@ std::vector<ScriptRecord> Records(const std::vector<uint8_t>& script, int type) 
     return out;
 }
 
-std::vector<uint8_t> InflateAll(const std::vector<uint8_t>& packed, size_t size) {
-    std::vector<uint8_t> out(size);
+// Inflates everything; `ended` tells whether the stream had a final block.
+std::vector<uint8_t> InflateAll(const std::vector<uint8_t>& packed, size_t size, bool* ended = nullptr) {
+    std::vector<uint8_t> out(size + 1);
     z_stream z{};
     inflateInit(&z);
     z.next_in = const_cast<uint8_t*>(packed.data());
     z.avail_in = (uInt)packed.size();
     z.next_out = out.data();
     z.avail_out = (uInt)out.size();
-    inflate(&z, Z_SYNC_FLUSH);
+    int rc = inflate(&z, Z_SYNC_FLUSH);
+    if (ended) *ended = rc == Z_STREAM_END;
     out.resize(z.total_out);
     inflateEnd(&z);
     return out;
@@ -292,7 +294,7 @@ TEST(BuilderLines, FieldsComeBackAsWritten) {
 TEST(BuilderCompress, StreamsEndAtASyncFlush) {
     Scratch s;
     std::string text;
-    for (int i = 0; text.size() < 3u << 20; ++i) text += "line " + std::to_string(i % 977) + " of the ledger\n";
+    for (int i = 0; text.size() < 9u << 20; ++i) text += "line " + std::to_string(i % 977) + " of the ledger\n";
     std::string noise(70000, 0);
     std::mt19937 rng(7);
     for (char& c : noise) c = (char)rng();
@@ -313,8 +315,11 @@ TEST(BuilderCompress, StreamsEndAtASyncFlush) {
     EXPECT_LT(a[0].bytes.size(), text.size() / 4);
     ASSERT_GE(a[0].bytes.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(a[0].bytes.end() - 4, a[0].bytes.end()), (std::vector<uint8_t>{0, 0, 0xFF, 0xFF}));
-    std::vector<uint8_t> back = InflateAll(a[0].bytes, text.size());
+    // Several pieces, one stream: complete output, and no final block.
+    bool ended = true;
+    std::vector<uint8_t> back = InflateAll(a[0].bytes, text.size(), &ended);
     EXPECT_TRUE(std::equal(back.begin(), back.end(), text.begin(), text.end()));
+    EXPECT_FALSE(ended);
     // Incompressible, empty and uncompressed sets are stored as they are.
     EXPECT_FALSE(a[1].compressed);
     EXPECT_EQ(a[1].bytes.size(), noise.size());
@@ -492,7 +497,7 @@ TEST(BuilderCli, ExitCodesAndHelp) {
     EXPECT_EQ(Quillpack({}), EXIT_USAGE);
     EXPECT_EQ(Quillpack({"pack"}), EXIT_USAGE);
     EXPECT_EQ(Quillpack({"build"}), EXIT_USAGE);
-    EXPECT_EQ(Quillpack({"build", "p.toml", "--level", "12"}), EXIT_USAGE);
+    EXPECT_EQ(Quillpack({"build", "p.toml", "--level", "13"}), EXIT_USAGE);
     Built b;
     b.s.Write("p.toml", "[product]\nname = \"A\"\n[[files]]\nsource = \"nowhere\"\n");
     std::string buildErr;
