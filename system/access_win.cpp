@@ -56,12 +56,15 @@ void OpenImpersonationToken() {
     RevertToSelf();
 }
 
-// AccessCheck wants a privilege set of a size it only tells when asked
-// without one.
+// AccessCheck fills a privilege set whose size it tells only when the one it
+// was given is too small. Asked with none at all, some systems fail with
+// ERROR_NOACCESS instead of telling it, so the first call offers a set with
+// room for no privileges, which is all an ordinary check needs.
 static DWORD RunAccessCheck(PSECURITY_DESCRIPTOR descriptor, const AccessRequest* request,
                             DWORD access, GENERIC_MAPPING* mapping) {
-    DWORD granted = 0, length = 0;
-    if (security.accessCheck(descriptor, request->token, access, mapping, 0, &length, &granted,
+    PRIVILEGE_SET none = {};
+    DWORD granted = 0, length = sizeof none;
+    if (security.accessCheck(descriptor, request->token, access, mapping, &none, &length, &granted,
                              request->status))
         return 0;
     DWORD error = GetLastError();
