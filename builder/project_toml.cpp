@@ -669,6 +669,14 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file)
     ReadBackground(r, root, p);
     ReadComponents(r, root, p);
     ReadPages(r, root, p);
+    // A file set naming a component that does not exist would be installed
+    // whatever the conditions say: almost surely a typing error.
+    for (const FileSet& f : p.files) {
+        bool known = f.component.empty() ||
+                     std::any_of(p.components.begin(), p.components.end(),
+                                 [&](const Component& c) { return Lower(c.name) == Lower(f.component); });
+        if (!known) throw ProjectError(file.string(), f.line, "component \"" + f.component + "\" is not one of the [[components]]");
+    }
     return p;
 }
 

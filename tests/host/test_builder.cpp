@@ -128,6 +128,7 @@ TEST(BuilderProject, MistakesNameFileAndLine) {
         {"[product]\nname = \"A\"\n[appearance]\ntext_font = { face = \"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefg\" }\n", 4, "31 characters"},
         {"[product]\nname = \"A\"\n[pages]\nlicense = true\n", 4, "needs [product] license"},
         {"[product]\nname = \"\\u4e2d\"\n", 2, "code page 1252"},
+        {"[product]\nname = \"A\"\n[[files]]\nsource = \"p.toml\"\ncomponent = \"Docs\"\n", 3, "component \"Docs\" is not one"},
         {"[product\nname = \"A\"\n", 1, ""},
         {"name = \"A\"\n", 1, "unknown key \"name\""},
         {"[languages]\n", 0, "needs a [product] section"},
@@ -327,6 +328,33 @@ TEST(BuilderCompress, StreamsEndAtASyncFlush) {
     EXPECT_TRUE(a[2].bytes.empty());
     EXPECT_FALSE(a[3].compressed);
     EXPECT_TRUE(std::equal(a[3].bytes.begin(), a[3].bytes.end(), text.begin(), text.end()));
+}
+
+TEST(BuilderBitmap, RewrittenInTheLayoutTheSetupProgramReads) {
+    // A 2x2 8-bit BMP with a 124-byte header, a two-colour table and a gap
+    // before the pixels: the setup program finds pixels after a 40-byte
+    // header and the table, so the builder closes the gap.
+    std::vector<uint8_t> bmp(14 + 124 + 8 + 6 + 8);
+    auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) bmp[at + i] = (uint8_t)(v >> 8 * i); };
+    bmp[0] = 'B'; bmp[1] = 'M';
+    put32(10, 14 + 124 + 8 + 6);
+    put32(14, 124); put32(18, 2); put32(22, 2);
+    bmp[26] = 1; bmp[28] = 8;
+    put32(46, 2);                                  // two colours used
+    put32(14 + 124, 0x00FF0000); put32(14 + 128, 0x000000FF);
+    size_t pixels = 14 + 124 + 8 + 6;
+    for (int i = 0; i < 8; ++i) bmp[pixels + i] = (uint8_t)(i + 1);
+    std::string why;
+    std::vector<uint8_t> out = NormalizeBitmap(bmp, why);
+    ASSERT_EQ(out.size(), 54u + 8 + 8) << why;
+    EXPECT_EQ(LoadWord32(out.data() + 14), 40u);
+    EXPECT_EQ(LoadWord32(out.data() + 10), 62u);
+    EXPECT_EQ(LoadWord32(out.data() + 54), 0x00FF0000u);
+    EXPECT_EQ(out[62], 1);
+    EXPECT_EQ(out[69], 8);
+    bmp[30] = 1;  // run-length compressed: cannot be shown
+    EXPECT_TRUE(NormalizeBitmap(bmp, why).empty());
+    EXPECT_TRUE(NormalizeBitmap(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 60), why).empty());
 }
 
 TEST(BuilderVersion, ReadsTheFixedFileVersion) {
