@@ -19,6 +19,20 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/builder/CMakeLists.txt)
   add_subdirectory(builder)
 endif()
 
+# The round-trip fixture: a setup program that quillpack makes from a project
+# file, for the Windows-side test that reads it back (test_roundtrip). Its
+# program image is the real setup program, which the Windows side built first.
+if(TARGET quillpack AND EXISTS ${QM_OUT}/quillmount.exe)
+  set(QM_ROUNDTRIP ${CMAKE_SOURCE_DIR}/tests/win/fixtures/roundtrip)
+  file(GLOB_RECURSE roundtrip_inputs CONFIGURE_DEPENDS ${QM_ROUNDTRIP}/*)
+  add_custom_command(OUTPUT ${QM_OUT}/fixtures/roundtrip-setup.exe
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_OUT}/fixtures
+    COMMAND quillpack build ${QM_ROUNDTRIP}/project.toml -o ${QM_OUT}/fixtures/roundtrip-setup.exe
+            --stub ${QM_OUT}/quillmount.exe --time 1000000000 -q
+    DEPENDS quillpack ${roundtrip_inputs} ${QM_OUT}/quillmount.exe)
+  add_custom_target(roundtrip_fixture ALL DEPENDS ${QM_OUT}/fixtures/roundtrip-setup.exe)
+endif()
+
 find_package(GTest REQUIRED)
 file(GLOB QM_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 add_executable(host_tests ${QM_HOST_TESTS})
