@@ -7,12 +7,16 @@
 
 LONG CheckPrerequisites() { return ComparePrerequisites(IsWindowsNT()); }
 
+// Setup messages 11 (administrator rights) and 12 (an NT system) stand
+// alone; 13 names the missing component.
 void ReportPrerequisiteFailure(LONG result) {
-    // Setup messages: 11 administrator rights, 12 an NT system, 13 the named
-    // component.
-    int message = result == NEEDS_ADMINISTRATOR ? 11 : result == NEEDS_NT ? 12 : 13;
     if (result < NEEDS_ADMINISTRATOR || result > NEEDS_DOTNET) return;
+    if (result == NEEDS_ADMINISTRATOR || result == NEEDS_NT) {
+        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, 10 + result), 0,
+                       MB_ICONWARNING);
+        return;
+    }
     const char* name = FailedComponentName(result);
-    MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, message),
-                   message == 13 ? (name ? name : "") : 0, MB_ICONWARNING);
+    MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, 13), name ? name : "",
+                   MB_ICONWARNING);
 }
