@@ -84,12 +84,23 @@ bool ConvertRegistryData(DWORD type, const char* text, BYTE** data, DWORD* size)
     return true;
 }
 
+// The root as the entry wrote it, for the log line; a text that would break
+// that line (a quoted field may hold commas or quotes) becomes its number.
+static char* RootText(const char* field, DWORD root) {
+    for (const char* p = field; *p; ++p)
+        if (*p == ',' || *p == '"' || *p == '\n' || *p == '\r') {
+            char digit[2] = {(char)('0' + (root - REGISTRY_ROOT_BASE) % 10), 0};
+            return StrDuplicate(digit);
+        }
+    return StrDuplicate(field);
+}
+
 RegistryEntryCheck ReadRegistryEntry(const char* line, RegistryEntry& entry) {
     entry = RegistryEntry{};
     SplitFields(line, true);
     DWORD number = (DWORD)FieldNumber(0);
     entry.root = number | REGISTRY_ROOT_BASE;
-    entry.rootText = StrDuplicate(Field(0));
+    entry.rootText = RootText(Field(0), entry.root);
     const char* key = Field(1);
     entry.key = StrDuplicate(key[0] == '\\' ? key + 1 : key);
     StripSeparator(entry.key);

@@ -146,6 +146,7 @@ inline void RunRegistryEntryCases(CaseRun& run) {
         {"2,\"\\Software\\Q\\\",Name,4,7", REGISTRY_ENTRY_READY, 0x80000002, "2", "Software\\Q", "Name", 4, "07000000"},
         {"1,Software/Q/,,,x", REGISTRY_ENTRY_READY, 0x80000001, "1", "Software/Q", "", 1, "7800"},
         {"0x2, K , \"a, b\" ,0,\"x,y\"", REGISTRY_ENTRY_READY, 0x80000002, "0x2", "K", "a, b", 1, "782C7900"},
+        {"\"2,9\",K,v,4,1", REGISTRY_ENTRY_READY, 0x80000002, "2", "K", "v", 4, "01000000"},
         {",.qmt,,7,a|b", REGISTRY_ENTRY_READY, 0x80000000, "", ".qmt", "", 7, "6100620000"},
         {"1,K,v,5,x", REGISTRY_ENTRY_SKIPPED, 0x80000001, "1", "K", "v", 5, ""},
         {"7,Software\\Q,,1,x", REGISTRY_ENTRY_BAD_KEY, 0x80000007, "7", "Software\\Q", "", 1, "7800"},
