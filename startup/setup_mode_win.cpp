@@ -1,5 +1,6 @@
 // Setup mode: read the package, walk the script, check the requirements, then
 // run the wizard or the silent installation and decide the end of the run.
+#include "install/components.h"
 #include "install/launch.h"
 #include "install/worker.h"
 #include "package/package_reader.h"
@@ -89,6 +90,9 @@ static void RunWizard() {
 static void RunSilently() {
     app.ownerWindow = GetDesktopWindow();
     for (int page = 0; page <= 9; ++page) RunPageActions(page);
+    // The installing page would have decided the components; without it the
+    // silent run decides them the same way.
+    EvaluateComponentConditions();
     app.workerThread = CreateThread(0, 0, InstallWorkerThread, 0, 0, &app.workerThreadId);
     if (app.workerThread) WaitForSingleObject(app.workerThread, INFINITE);
     RunPageActions(10);

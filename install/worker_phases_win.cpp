@@ -1,0 +1,245 @@
+// The install worker's phases after the files: shortcuts, registry values,
+// INI entries, file associations and the finishing step.
+#include "install/worker_phases.h"
+
+#include "install/file_copy.h"
+#include "install/install_log.h"
+#include "install/log_format.h"
+#include "install/registry_entries.h"
+#include "install/shared_counts.h"
+#include "install/shortcut.h"
+#include "install/worker_view.h"
+#include "package/script.h"
+#include "startup/app_state.h"
+#include "system/placeholders.h"
+#include "util/disk.h"
+#include "util/heap.h"
+#include "util/messages.h"
+#include "util/text.h"
+#include "util/thread_texts.h"
+
+enum {
+    ERROR_REGISTRY_KEY = 24,
+    ERROR_REGISTRY_VALUE = 25,
+    ERROR_SHORTCUT = 27,
+    ERROR_ASSOCIATION = 30,
+};
+
+// Copies of the fields of this thread's last split: the calls that follow
+// may split lines of their own.
+struct Fields {
+    char* item[FIELD_COUNT];
+};
+
+static void TakeFields(Fields& f, int count) {
+    for (int i = 0; i < FIELD_COUNT; ++i) f.item[i] = i < count ? StrDuplicate(Field(i)) : 0;
+}
+
+static void ReleaseFields(Fields& f) {
+    for (int i = 0; i < FIELD_COUNT; ++i) MemRelease(f.item[i]);
+}
+
+static const char* Text(const Fields& f, int i) { return f.item[i] ? f.item[i] : ""; }
+
+void AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
+    ShowProgress(100);
+    if (app.uninstallSupport) {
+        RecordLogLine(app.rollbackLogFile, kFileLine, uninstallerPath, !PathExists(uninstallerPath), false);
+        RecordLogLine(app.rollbackLogFile, kFileLine, finalLogPath, !PathExists(finalLogPath), false);
+    }
+    app.pendingReplacements = ListCount(app.replaceAtReboot) != 0;
+    if (app.pendingReplacements) {
+        if (app.restartChoice) {
+            app.pendingReplacements = 0;
+        } else {
+            app.restartRequired = 1;
+            app.restartChoice = 1;
+            app.runAfterInstallEnabled = 0;
+            app.openAfterInstallEnabled = 0;
+        }
+    }
+    ShowPath("");
+}
+
+// ---- shortcuts ----------------------------------------------------------------------
+
+static bool Names(const char* text, const char* what) { return FindPattern(text, what, -1, false) != 0; }
+
+// The user's choices on the Start Menu page decide which shortcuts are made.
+static bool ShortcutChosen(const char* raw) {
+    if (Names(raw, "%ShortcutsGroup%") && !app.shortcutKindChecked[0]) return false;
+    if ((Names(raw, "<Desktop>") || Names(raw, "<CommonDesktop>")) && !app.shortcutKindChecked[1])
+        return false;
+    if (Names(raw, "<QuickLaunch>") && !app.shortcutKindChecked[2]) return false;
+    return true;
+}
+
+static bool CreateOneShortcut(const Fields& f) {
+    const char* file = Text(f, 0);
+    bool existed = PathExists(file);
+    ShowPath(file);
+    char* folder = StrDuplicate(Text(f, 3));
+    StripSeparator(folder);
+    if (!*folder) {
+        MemRelease(folder);
+        folder = StrDuplicate(GetVariable("%InstallPath%"));
+    }
+    char* linkFolder = FolderPart(file);
+    DWORD chain = CreateFolderChain(linkFolder, app.rollbackLogFile, WorkerPage());
+    MemRelease(linkFolder);
+    if (chain) {
+        MemRelease(folder);
+        app.installWithoutErrors = 0;
+        return false;
+    }
+    int show = *Text(f, 6) ? (int)ReadNumber(Text(f, 6)) : 1;
+    bool made = CreateShortcut(file, Text(f, 1), Text(f, 2), folder, Text(f, 4),
+                               (int)ReadNumber(Text(f, 5)), show, (DWORD)ReadNumber(Text(f, 7)));
+    MemRelease(folder);
+    if (made) {
+        if (ReadNumber(Text(f, 8))) {
+            RecordLogLine(app.rollbackLogFile, kSharedFileLine, file, true, false);
+            ChangeSharedCount(file, false);
+        } else {
+            RecordLogLine(app.rollbackLogFile, kShortcutLine, file, !existed, false);
+        }
+        return true;
+    }
+    app.installWithoutErrors = 0;
+    return AskError(ERROR_SHORTCUT, file, 0, ASK_YES_NO_ERROR) == IDYES;
+}
+
+bool CreateShortcuts() {
+    if (ListCount(app.shortcuts)) ShowPhaseCaption(CAPTION_SHORTCUTS);
+    for (int i = 0; i < ListCount(app.shortcuts); ++i) {
+        if (!KeepGoing()) return false;
+        const char* raw = ListGet(app.shortcuts, i);
+        if (!raw || !ShortcutChosen(raw)) continue;
+        char* placed = ExpandFolderPlaceholders(raw);
+        char* line = ExpandVariables(placed);
+        MemRelease(placed);
+        SplitFields(line ? line : "", true);
+        MemRelease(line);
+        Fields f;
+        TakeFields(f, 9);
+        bool goOn = CreateOneShortcut(f);
+        ReleaseFields(f);
+        if (!goOn) return false;
+    }
+    return true;
+}
+
+// ---- registry ---------------------------------------------------------------------------
+
+bool WriteRegistryEntries() {
+    if (ListCount(app.registryEntries) || app.uninstallSupport) ShowPhaseCaption(CAPTION_REGISTRY);
+    for (int i = 0; i < ListCount(app.registryEntries); ++i) {
+        if (!KeepGoing()) return false;
+        RegistryWriteResult result = WriteRegistryEntry(ListGet(app.registryEntries, i));
+        int answer = IDYES;
+        if (result.outcome != REGISTRY_WRITTEN) {
+            app.installWithoutErrors = 0;
+            const char* system = SystemErrorText((DWORD)result.error);
+            if (result.outcome == REGISTRY_KEY_FAILED)
+                answer = AskError(ERROR_REGISTRY_KEY, result.keyText, system, ASK_YES_NO_ERROR);
+            else
+                answer = AskError(ERROR_REGISTRY_VALUE, result.valueName, result.keyText, system,
+                                  ASK_YES_NO_ERROR);
+        }
+        ReleaseRegistryWriteResult(result);
+        if (answer != IDYES) return false;
+    }
+    return true;
+}
+
+// ---- INI files --------------------------------------------------------------------------
+
+// A new INI file is the installation's; one without a folder lands in the
+// Windows folder, where the system's profile functions put it.
+static bool RecordNewIniFile(const char* file) {
+    if (FindChar(file, '\\', -1, true)) {
+        char* folder = FolderPart(file);
+        DWORD chain = CreateFolderChain(folder, app.rollbackLogFile, WorkerPage());
+        MemRelease(folder);
+        if (chain) {
+            app.installWithoutErrors = 0;
+            return false;
+        }
+        RecordLogLine(app.rollbackLogFile, kFileLine, file, true, false);
+        return true;
+    }
+    const char* windows = ListGet(app.ResolvedFolders, PLACE_WINDOWS);
+    if (windows && *windows) {
+        char* path = Combine(windows, file);
+        RecordLogLine(app.rollbackLogFile, kFileLine, path, true, false);
+        MemRelease(path);
+    }
+    return true;
+}
+
+static void WriteIniValue(const Fields& f) {
+    const char* file = Text(f, 0);
+    const char* key = *Text(f, 2) ? Text(f, 2) : 0;
+    const char* value = *Text(f, 3) ? Text(f, 3) : 0;
+    const char* append = Text(f, 4);
+    if (*append && *append != '0') {
+        char* current = ScratchText();
+        current[0] = 0;
+        GetPrivateProfileStringA(Text(f, 1), key, "", current, 0x7FFF, file);
+        char* joined = Join(current, value);
+        WritePrivateProfileStringA(Text(f, 1), key, joined, file);
+        MemRelease(joined);
+    } else {
+        WritePrivateProfileStringA(Text(f, 1), key, value, file);
+    }
+}
+
+bool WriteIniEntries() {
+    if (ListCount(app.iniEntries)) ShowPhaseCaption(CAPTION_INI_FILES);
+    for (int i = 0; i < ListCount(app.iniEntries); ++i) {
+        if (!KeepGoing()) return false;
+        char* line = ExpandVariables(ListGet(app.iniEntries, i));
+        SplitFields(line ? line : "", true);
+        MemRelease(line);
+        Fields f;
+        TakeFields(f, 5);
+        bool goOn = PathExists(Text(f, 0)) || RecordNewIniFile(Text(f, 0));
+        if (goOn) WriteIniValue(f);
+        ReleaseFields(f);
+        if (!goOn) return false;
+    }
+    return true;
+}
+
+// ---- associations ---------------------------------------------------------------------
+
+bool WriteFileAssociations() {
+    if (ListCount(app.fileAssociations)) ShowPhaseCaption(CAPTION_ASSOCIATIONS);
+    for (int i = 0; i < ListCount(app.fileAssociations); ++i) {
+        if (!KeepGoing()) return false;
+        char* line = ExpandVariables(ListGet(app.fileAssociations, i));
+        // Commands carry quoted arguments of their own: no quote handling.
+        SplitFields(line ? line : "", false);
+        MemRelease(line);
+        Fields f;
+        TakeFields(f, 8);
+        bool written = WriteFileAssociation(Text(f, 0), Text(f, 1), Text(f, 2), Text(f, 3), Text(f, 4),
+                                            Text(f, 5), Text(f, 6), ReadNumber(Text(f, 7)));
+        bool goOn = written || AskError(ERROR_ASSOCIATION, Text(f, 0), 0, ASK_YES_NO_ERROR) == IDYES;
+        ReleaseFields(f);
+        if (!goOn) return false;
+    }
+    return true;
+}
+
+// ---- finishing ------------------------------------------------------------------------
+
+bool FinishInstallation(const char* uninstallerPath) {
+    ShowPhaseCaption(CAPTION_FINISHING);
+    if (!KeepGoing()) return false;
+    SetEvent(app.installDoneEvent);
+    RecordEntryLines(app.rollbackLogFile, LOG_RUN, app.workerRuns);
+    RecordEntryLines(app.rollbackLogFile, LOG_CALL, app.workerRegistrations);
+    if (app.uninstallSupport) WriteUninstallEntry(uninstallerPath);
+    return true;
+}

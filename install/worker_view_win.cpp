@@ -1,0 +1,102 @@
+// The install worker's view of the installing page. The page belongs to the
+// main thread; the worker only sends messages to its controls and repaints
+// them in the frame, on whose background their texts are drawn.
+#include "install/worker_view.h"
+
+#include <commctrl.h>
+
+#include "startup/app_state.h"
+#include "startup/message_tables.h"
+#include "util/heap.h"
+#include "util/messages.h"
+
+struct WorkerView {
+    HWND page;
+    HWND bar;
+    HWND caption;
+    HWND pathText;
+    HDC pathDC;
+    int pathWidth;
+    DWORD lastPosition;
+};
+
+static constinit WorkerView view = {};
+
+void OpenWorkerView(HWND page) {
+    view = WorkerView{};
+    view.page = page;
+    view.lastPosition = (DWORD)-1;
+    if (!page) return;
+    view.bar = GetDlgItem(page, PAGE_PROGRESS_BAR);
+    view.caption = GetDlgItem(page, PAGE_PHASE_CAPTION);
+    view.pathText = GetDlgItem(page, PAGE_PATH_TEXT);
+    if (view.pathText && !app.silentMode) {
+        view.pathDC = GetDC(view.pathText);
+        RECT r;
+        GetClientRect(view.pathText, &r);
+        view.pathWidth = r.right - r.left;
+    }
+}
+
+void CloseWorkerView() {
+    if (view.pathDC) ReleaseDC(view.pathText, view.pathDC);
+    view = WorkerView{};
+}
+
+HWND WorkerPage() { return view.page; }
+HWND WorkerProgressBar() { return view.bar; }
+
+bool KeepGoing() {
+    WaitForSingleObject(app.proceedEvent, INFINITE);
+    MSG msg;
+    return !PeekMessageA(&msg, (HWND)-1, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+void ShowProgress(DWORD position) {
+    if (!view.bar || position == view.lastPosition) return;
+    view.lastPosition = position;
+    SendMessageA(view.bar, PBM_SETPOS, position, 0);
+}
+
+// The control's rectangle in the page's coordinates, erased in the frame.
+static void Repaint(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(0, view.page, (POINT*)&r, 2);
+    InvalidateRect(GetParent(view.page), &r, TRUE);
+    UpdateWindow(view.page);
+}
+
+void ShowPath(const char* path) {
+    if (app.silentMode || !view.pathText) return;
+    // DT_MODIFYSTRING may write up to four characters beyond the text.
+    char* shown = StrDuplicate(path ? path : "", 4);
+    if (!shown) return;
+    RECT r = {0, 0, view.pathWidth, 0};
+    DrawTextExA(view.pathDC, shown, -1, &r,
+                DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, 0);
+    SetWindowTextA(view.pathText, shown);
+    MemRelease(shown);
+    Repaint(view.pathText);
+}
+
+void ShowPhaseCaption(int pageText) {
+    if (app.silentMode || !view.caption) return;
+    const char* text = PageText(10, pageText);
+    SetWindowTextA(view.caption, text ? text : "");
+    Repaint(view.caption);
+}
+
+int AskError(int number, const char* a1, const char* a2, const char* a3, UINT style) {
+    return MessageBoxArgs(view.page, app.windowCaption, MessageOrEmpty(app.messagesB, number), a1,
+                          a2, a3, style);
+}
+
+int AskError(int number, const char* a1, const char* a2, UINT style) {
+    return AskError(number, a1, a2, 0, style);
+}
+
+int AskSetupMessage(int number, const char* a1, UINT style) {
+    return MessageBoxArgs(view.page, app.windowCaption, MessageOrEmpty(app.messagesA, number), a1,
+                          style);
+}

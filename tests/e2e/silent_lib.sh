@@ -1,0 +1,70 @@
+# Helpers of the silent-installation tests: the Acme fixture product (its
+# source files are made here, so the read-only bit and the times are exact),
+# building a setup program with quillpack, a silent run, and snapshots of
+# the machine's files and registry keys to compare before and after.
+
+QM_PACK=$QM_BUILD/quillpack
+QM_FIXTURES=$QM_ROOT/tests/e2e/fixtures
+QM_PACK_TIME=1700000000   # every packaged file's time
+
+# acme_sources DIR: the Acme product's project and source files in DIR.
+acme_sources() {
+    local d=$1
+    mkdir -p "$d/app/bin/tools" "$d/app/docs" "$d/data" "$d/extras" "$d/shared"
+    cp "$QM_FIXTURES/acme/project.toml" "$d/"
+    printf 'main program\n' >"$d/app/bin/acme.txt"
+    printf 'tool\n' >"$d/app/bin/tools/t.txt"
+    # Large and repetitive enough to be stored compressed.
+    for i in $(seq 1 200); do printf 'Acme manual line %d\n' "$i"; done >"$d/app/docs/manual.txt"
+    printf 'stored data\n' >"$d/data/plain.dat"
+    printf 'read only\n' >"$d/data/locked.txt"
+    chmod 444 "$d/data/locked.txt"
+    printf 'replaced\n' >"$d/data/inplace.txt"
+    printf 'extra\n' >"$d/extras/extra.txt"
+    printf 'shared lib\n' >"$d/shared/qmshared.dat"
+}
+
+# pack PROJECT OUT.exe: a setup program made by quillpack.
+pack() {
+    [ -x "$QM_PACK" ] || qm_fail "missing $QM_PACK (run make)"
+    "$QM_PACK" build "$1" -o "$2" -q --time "$QM_PACK_TIME" >"$QM_TMP/pack.log" 2>&1 ||
+        qm_fail "quillpack build $1: $(cat "$QM_TMP/pack.log")"
+}
+
+# install_silently SETUP.exe: runs it with the silent switch; it must end
+# by itself with exit code 0.
+install_silently() {
+    qm_start setup "$1" S
+    qm_assert_eq 0 "$(qm_finish setup 60)" "exit code of the silent setup"
+}
+
+# user_dir: the Linux path of the prefix user's profile folder.
+user_dir() {
+    local u
+    for u in "$WINEPREFIX"/drive_c/users/*; do
+        [ "${u##*/}" = Public ] || { printf '%s\n' "$u"; return; }
+    done
+}
+
+# snapshot_files FILE: every path below drive_c with size and mode, except
+# Wine's own folders, which change by themselves.
+snapshot_files() {
+    (cd "$WINEPREFIX/drive_c" &&
+        find . -path ./windows -prune -o -path './users/*/AppData/Local' -prune -o \
+            -printf '%p %s %m\n' | LC_ALL=C sort) >"$1"
+}
+
+# snapshot_keys FILE KEY...: the exported keys (missing ones noted).
+snapshot_keys() {
+    local out=$1 key
+    shift
+    : >"$out"
+    for key in "$@"; do
+        if qm_reg_exists "$key"; then
+            qm_reg_export "$key" "$QM_TMP/key.txt"
+            cat "$QM_TMP/key.txt" >>"$out"
+        else
+            printf 'missing %s\n' "$key" >>"$out"
+        fi
+    done
+}

@@ -1,0 +1,192 @@
+// The uninstall worker: the action lines of an installation log undone from
+// the last to the first. Without a window (the rollback of an installation)
+// it shows nothing and asks only about shared files that nothing uses any
+// more; registry errors still appear, without an owner.
+#include "uninstall/uninstall_worker.h"
+
+#include "install/launch.h"
+#include "install/log_format.h"
+#include "install/registry_ops.h"
+#include "install/registry_text.h"
+#include "install/shared_counts.h"
+#include "startup/app_state.h"
+#include "ui/yes_all_dialog.h"
+#include "util/disk.h"
+#include "util/heap.h"
+#include "util/messages.h"
+#include "util/text.h"
+#include "util/thread_texts.h"
+
+#include <shlobj.h>
+
+enum { DELETE_ATTEMPT_MS = 2000 };
+
+struct UninstallRun {
+    HWND window;
+};
+
+// Tries to delete the file for two seconds; true when it is gone.
+static bool DeletionAttempt(const char* path) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start <= DELETE_ATTEMPT_MS && PathExists(path)) DeleteFileA(path);
+    return !PathExists(path);
+}
+
+static void RemoveFolder(const char* folder) {
+    SetFileAttributesA(folder, FILE_ATTRIBUTE_NORMAL);
+    if (FolderIsEmpty(folder, true))
+        RemoveDirectoryA(folder);
+    else
+        ListAppend(app.leftovers, folder);
+}
+
+static const char kInUseText[] =
+    "The file %s \nis currently in use by another application.\nWould you like to try deleting the "
+    "file again, rather than \ninitiating a reboot at the end of the uninstallation process?";
+
+static void RemoveFile(const UninstallRun& run, const char* path) {
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    // A file waiting for its replacement at restart is the installation's
+    // new content, not something to remove.
+    if (ListFind(app.replaceTargets, path, 0, LIST_ALPHABETICAL) >= 0) return;
+    bool gone = DeletionAttempt(path);
+    while (!gone && run.window &&
+           MessageBoxArgs(run.window, "Deleting File", kInUseText, path, MB_YESNO | MB_ICONEXCLAMATION) ==
+               IDYES)
+        gone = DeletionAttempt(path);
+    if (!gone) ListAppend(app.deleteAtReboot, path);
+}
+
+static const char kSharedText[] =
+    "The system indicates that the following shared file is no longer used by any programs. If any "
+    "programs are still using this file and it is removed, those programs may not function. Are you "
+    "sure you want to remove the shared file? \n\nFile name: %s\nLocated in: %s\n\nLeaving this file "
+    "will not harm your system. If you are not sure what to do, it is suggested that you choose to "
+    "not to remove this shared component.";
+static const char kConfirmAllText[] =
+    "You have chosen to remove all shared components which the system indicates \nare no longer "
+    "being used. This may cause some programs not to function if they \nstill require any of this "
+    "files. Are you sure you want to proceed?";
+
+static bool SharedFileGoes(const UninstallRun& run, const char* path) {
+    if (app.removeAllSharedFiles) return true;
+    char* folder = FolderPart(path);
+    char* text = (char*)MemAlloc(StrLength(kSharedText) + StrLength(path) + StrLength(folder) + 1);
+    int answer = ANSWER_NO;
+    if (text) {
+        wsprintfA(text, kSharedText, NamePart(path), folder);
+        answer = AskYesYesToAllNo(run.window, "Shared File Detected", text);
+    }
+    MemRelease(text);
+    MemRelease(folder);
+    if (answer == ANSWER_YES_TO_ALL &&
+        MessageBoxA(run.window, kConfirmAllText, "Confirm Operation", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        app.removeAllSharedFiles = 1;
+    return answer == ANSWER_YES || answer == ANSWER_YES_TO_ALL;
+}
+
+static void RemoveSharedFile(const UninstallRun& run, const char* path) {
+    if (ChangeSharedCount(path, true) != 0) return;
+    if (!SharedFileGoes(run, path)) return;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (!DeletionAttempt(path)) ListAppend(app.deleteAtReboot, path);
+}
+
+static HKEY RootOf(const char* field) { return (HKEY)(ULONG_PTR)((DWORD)ReadNumber(field) | REGISTRY_ROOT_BASE); }
+
+static void ReportRegistryError(const UninstallRun& run, const char* caption, const char* format,
+                                const char* valueName, HKEY root, const char* key, LONG error) {
+    char* where = RootKeyText((DWORD)(ULONG_PTR)root, key);
+    const char* system = SystemErrorText((DWORD)error);
+    if (valueName)
+        MessageBoxArgs(run.window, caption, format, valueName, where, system, MB_ICONERROR);
+    else
+        MessageBoxArgs(run.window, caption, format, where, system, MB_ICONERROR);
+    MemRelease(where);
+}
+
+static void RemoveValue(const UninstallRun& run) {
+    HKEY root = RootOf(Field(0));
+    LONG error = DeleteRegistryValue(root, Field(1), Field(2), false);
+    if (error && error != ERROR_FILE_NOT_FOUND)
+        ReportRegistryError(run, "Deleting Registry Value",
+                            "Error deleting registry value '%s' in the key '%s'.\n%s", Field(2), root,
+                            Field(1), error);
+}
+
+static void RemoveKey(const UninstallRun& run) {
+    HKEY root = RootOf(Field(0));
+    LONG error = DeleteRegistryKey(root, Field(1), ReadNumber(Field(2)) != 0);
+    if (error && error != ERROR_FILE_NOT_FOUND)
+        ReportRegistryError(run, "Deleting Registry Key", "Error deleting registry key '%s'.\n%s", 0, root,
+                            Field(1), error);
+}
+
+// Fields are copied before each action: launching and calling may split
+// lines of their own.
+static char* TakeField(int i) { return StrDuplicate(Field(i)); }
+
+static void RunProgram() {
+    char* program = TakeField(0);
+    char* parameters = TakeField(1);
+    char* folder = TakeField(2);
+    bool wait = *Field(3) ? ReadNumber(Field(3)) != 0 : true;
+    LaunchProgram(program, parameters, folder, wait, false, 0, 0, 0);
+    MemRelease(program);
+    MemRelease(parameters);
+    MemRelease(folder);
+}
+
+static void CallFunction() {
+    char* f[6];
+    for (int i = 0; i < 6; ++i) f[i] = TakeField(i);
+    CallLibraryFunction(f[0], f[1], f[2], f[3], false, f[5], 0, 0);
+    for (int i = 0; i < 6; ++i) MemRelease(f[i]);
+}
+
+static void UndoLine(const UninstallRun& run, const char* line) {
+    if (!line || !line[0]) return;
+    SplitFields(line[1] ? line + 2 : "", true);
+    char* path = TakeField(0);
+    switch (line[0]) {
+    case LOG_FOLDER: RemoveFolder(path); break;
+    case LOG_FILE:
+    case LOG_SHORTCUT: RemoveFile(run, path); break;
+    case LOG_SHARED_FILE: RemoveSharedFile(run, path); break;
+    case LOG_VALUE: RemoveValue(run); break;
+    case LOG_KEY: RemoveKey(run); break;
+    case LOG_RUN: RunProgram(); break;
+    case LOG_CALL: CallFunction(); break;
+    default: break;
+    }
+    MemRelease(path);
+}
+
+static bool KeepGoing() {
+    WaitForSingleObject(app.proceedEvent, INFINITE);
+    MSG msg;
+    return !PeekMessageA(&msg, (HWND)-1, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+DWORD WINAPI UninstallWorkerThread(void* window) {
+    UninstallRun run = {(HWND)window};
+    MSG msg;
+    PeekMessageA(&msg, 0, WM_USER, 0x7FFF, PM_NOREMOVE);
+    SetCurrentDirectoryA(app.tempDir);
+    int count = ListCount(app.logActions);
+    if (!count) {
+        ReleaseThreadTexts();
+        return 1;
+    }
+    bool quit = false;
+    for (int i = count - 1; i >= 0 && !quit; --i) {
+        if (run.window && !KeepGoing()) quit = true;
+        if (!quit) UndoLine(run, ListGet(app.logActions, i));
+    }
+    if (!quit) {
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, 0, 0);
+        if (KeepGoing()) SetEvent(app.uninstallDoneEvent);
+    }
+    ReleaseThreadTexts();
+    return 0;
+}
