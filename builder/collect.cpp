@@ -7,10 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
-#include "builder/pe_version.h"
 #include "builder/text_encoding.h"
 
 namespace fs = std::filesystem;
@@ -73,25 +71,22 @@ void Walk(const fs::path& root, const std::string& prefix, std::vector<std::pair
     }
 }
 
-// File attributes the installed file gets: archive, and read-only when the
-// owner may not write the source.
-uint32_t Attributes(const fs::path& file) {
-    struct stat st;
-    if (stat(file.c_str(), &st) != 0) return 0x20;
-    return (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
-}
+// What one stat tells: size, time and the attributes the installed file
+// gets (archive, and read-only when the owner may not write the source).
+struct SourceFacts {
+    uint64_t size = 0;
+    int64_t modified = 0;
+    uint32_t attributes = 0x20;
+};
 
-int64_t ModifiedSeconds(const fs::path& file) {
+SourceFacts Facts(const fs::path& file) {
     struct stat st;
-    if (stat(file.c_str(), &st) != 0) return 0;
-    return st.st_mtime;
-}
-
-FileVersion VersionOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    char magic[2] = {};
-    if (!in.read(magic, 2) || magic[0] != 'M' || magic[1] != 'Z') return {};
-    return ReadPeVersion(file);
+    SourceFacts f;
+    if (stat(file.c_str(), &st) != 0) return f;
+    f.size = (uint64_t)st.st_size;
+    f.modified = st.st_mtime;
+    f.attributes = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
+    return f;
 }
 
 std::string WindowsName(const FileSet& set, const Project& project, const std::string& name) {
@@ -158,13 +153,11 @@ CollectedGroup CollectSet(const Project& project, const FileSet& set, std::optio
         e.isFile = isFile;
         if (isFile) {
             e.source = base / rel;
-            e.size = fs::file_size(e.source);
+            SourceFacts facts = Facts(e.source);
+            e.size = facts.size;
             if (e.size > 0xFFFFFFFFull) fail(e.source.string() + " is larger than 4 GiB");
-            e.attributes = Attributes(e.source);
-            e.fileTime = FileTimeFromUnix(pinned ? *pinned : ModifiedSeconds(e.source));
-            FileVersion v = VersionOf(e.source);
-            e.versionMS = v.ms;
-            e.versionLS = v.ls;
+            e.attributes = facts.attributes;
+            e.fileTime = FileTimeFromUnix(pinned ? *pinned : facts.modified);
         }
         group.entries.push_back(e);
     }

@@ -1,6 +1,7 @@
 // Finding the files of each [[files]] set: sorted traversal, so the same
-// tree always gives the same table, with the attributes, times and version
-// that the setup program will give the installed files.
+// tree always gives the same table, with the attributes and times that the
+// setup program will give the installed files. (Versions are read while the
+// files are compressed, from the bytes read anyway.)
 #ifndef QM_BUILDER_COLLECT_H
 #define QM_BUILDER_COLLECT_H
 
@@ -22,7 +23,6 @@ struct CollectedEntry {
     uint32_t attributes = 0;
     uint64_t fileTime = 0;  // creation, last access and last write alike
     uint64_t size = 0;
-    uint32_t versionMS = 0, versionLS = 0;
 };
 
 struct CollectedGroup {

@@ -11,6 +11,8 @@
 // depends on timing.
 #include "builder/compress.h"
 
+#include "builder/pe_version.h"
+
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@ struct Piece {
     uint64_t offset, length;
     std::vector<uint8_t> raw;  // the piece's own bytes
     std::vector<uint8_t> packed;
+    FileVersion version;       // first pieces only
 };
 
 void ReadAt(const std::filesystem::path& file, uint64_t offset, uint8_t* into, uint64_t length) {
@@ -121,6 +124,11 @@ std::vector<uint8_t> Deflate(const uint8_t* data, size_t length, bool first, int
 void Work(Piece& piece, const CompressJob& job, int level) {
     piece.raw.resize(piece.length);
     ReadAt(job.source, piece.offset, piece.raw.data(), piece.length);
+    if (piece.offset == 0 && piece.length >= 2 && piece.raw[0] == 'M' && piece.raw[1] == 'Z') {
+        piece.version = piece.length == job.size
+                            ? ReadPeVersion(std::string_view((const char*)piece.raw.data(), piece.length))
+                            : ReadPeVersion(job.source);
+    }
     if (job.compress) piece.packed = Deflate(piece.raw.data(), piece.length, piece.offset == 0, level);
 }
 
@@ -139,7 +147,7 @@ std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, 
         uint64_t at = 0;
         do {
             uint64_t n = std::min(kPiece, size - at);
-            pieces.push_back({j, at, n, {}, {}});
+            pieces.push_back({j, at, n, {}, {}, {}});
             at += n;
         } while (at < size);
     }
@@ -186,6 +194,10 @@ std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, 
         out[j].bytes.reserve(out[j].compressed ? packedSize[j] : jobs[j].size);
     }
     for (Piece& p : pieces) {
+        if (p.offset == 0) {
+            out[p.job].versionMS = p.version.ms;
+            out[p.job].versionLS = p.version.ls;
+        }
         std::vector<uint8_t>& from = out[p.job].compressed ? p.packed : p.raw;
         out[p.job].bytes.insert(out[p.job].bytes.end(), from.begin(), from.end());
         std::vector<uint8_t>().swap(p.raw);

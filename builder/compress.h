@@ -22,6 +22,7 @@ struct CompressJob {
 struct CompressedData {
     std::vector<uint8_t> bytes;
     bool compressed = false;
+    uint32_t versionMS = 0, versionLS = 0;  // of a Windows program, else 0
 };
 
 struct CompressOptions {
@@ -31,7 +32,8 @@ struct CompressOptions {
     std::function<void(uint64_t done, uint64_t total)> progress;
 };
 
-// Compresses (or reads) every job's file; results in job order, the same
+// Compresses (or reads) every job's file and reads the file version of
+// those that are Windows programs; results in job order, the same
 // bytes whatever the number of threads. Throws std::runtime_error when a
 // file cannot be read.
 std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, const CompressOptions& options);

@@ -71,8 +71,8 @@ BuildResult BuildSetup(const Project& project, const std::vector<uint8_t>& stub,
             entry.attributes = e.attributes;
             entry.created = entry.accessed = entry.written = Time(e.fileTime);
             entry.size = (DWORD)e.size;
-            entry.versionMS = e.versionMS;
-            entry.versionLS = e.versionLS;
+            entry.versionMS = d.versionMS;
+            entry.versionLS = d.versionLS;
             entry.storedLength = (DWORD)d.bytes.size();
             Append(out, FileEntryHeadSize(entry), [&](BYTE* p) { return WriteFileEntryHead(p, entry); });
             out.insert(out.end(), d.bytes.begin(), d.bytes.end());

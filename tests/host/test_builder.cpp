@@ -399,6 +399,20 @@ TEST(BuilderVersion, ReadsTheFixedFileVersion) {
         FileVersion cut = ReadPeVersion(std::string_view((const char*)pe.data(), n));
         EXPECT_EQ(cut.ms, 0u) << n;
     }
+
+    // Packaged, the program's version lands in its file entry.
+    Scratch s;
+    s.Write("app/tool.exe", std::string(pe.begin(), pe.end()));
+    s.Write("p.toml", "[product]\nname = \"V\"\n[[files]]\nsource = \"app\"\n");
+    std::vector<uint8_t> stub = FakeStub();
+    s.Write("stub.exe", std::string(stub.begin(), stub.end()));
+    std::string out;
+    ASSERT_EQ(Quillpack({"build", (s.dir / "p.toml").string(), "-o", (s.dir / "s.exe").string(), "--stub",
+                         (s.dir / "stub.exe").string(), "-q"}), EXIT_DONE);
+    ASSERT_EQ(Quillpack({"inspect", (s.dir / "s.exe").string()}, &out), EXIT_DONE);
+    EXPECT_NE(out.find("\"tool.exe\"  " + std::to_string(pe.size()) + " bytes"), std::string::npos) << out;
+    EXPECT_NE(out.find("version 1.2.3.4"), std::string::npos) << out;
+
     put32(v + 40, 0xFEEF04BC);
     EXPECT_EQ(ReadPeVersion(image).ms, 0u);
 }
