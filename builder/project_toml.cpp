@@ -617,11 +617,17 @@ void ReadComponents(const Reader& r, const toml::table& root, Project& p) {
 
 // Pages a project does not mention are shown when they have something to show.
 void ReadPages(const Reader& r, const toml::table& root, Project& p) {
-    bool groupShortcut = std::any_of(p.shortcuts.begin(), p.shortcuts.end(), [](const std::string& s) {
-        return Lower(s).find("%shortcutsgroup%") != std::string::npos;
-    });
+    // The Start Menu page has something to offer when a shortcut of some
+    // kind exists (the setup program tells the kinds apart the same way).
+    auto any = [&](std::initializer_list<const char*> marks) {
+        return std::any_of(p.shortcuts.begin(), p.shortcuts.end(), [&](const std::string& s) {
+            return std::any_of(marks.begin(), marks.end(),
+                               [&](const char* m) { return Lower(s).find(m) != std::string::npos; });
+        });
+    };
+    bool startMenu = any({"%shortcutsgroup%", "<desktop>", "<commondesktop>", "<quicklaunch>"});
     bool defaults[12] = {p.languages.size() > 1, true, (bool)p.licenseText, (bool)p.readmeText, false, false,
-                         true, false, groupShortcut || p.desktopChoice || p.quickLaunchChoice, true, true, true};
+                         true, false, startMenu, true, true, true};
     std::copy(defaults, defaults + 12, p.pages);
     const toml::table* t = r.Table(root, "pages");
     if (!t) return;

@@ -155,7 +155,7 @@ TEST(BuilderProject, MinimalProjectGetsEverything) {
     Project p = LoadProject(s.Write("p.toml", "[product]\nname = \"Tally 100%\"\n"));
     EXPECT_EQ(p.key, "Tally 100%");
     EXPECT_EQ(p.languages, std::vector<int>{9});
-    bool shown[12] = {false, true, false, false, false, false, true, false, true, true, true, true};
+    bool shown[12] = {false, true, false, false, false, false, true, false, false, true, true, true};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(p.pages[i], shown[i]) << "page " << i;
     ASSERT_GE(p.variables.size(), 3u);
     EXPECT_EQ(p.variables[0], (std::pair<std::string, std::string>{"%InstallPath%", "<ProgramFiles>\\Tally 100%"}));
@@ -244,6 +244,7 @@ if_exists = ["C:\\a", "C:\\b"]
 )"));
     EXPECT_EQ(p.languages, (std::vector<int>{12, 9}));
     EXPECT_TRUE(p.pages[PAGE_LANGUAGE]);
+    EXPECT_TRUE(p.pages[PAGE_START_MENU]);
     // Variables keep the order of the file, after the built-in ones.
     EXPECT_EQ(p.variables[p.variables.size() - 2].first, "%Zed%");
     EXPECT_EQ(p.variables.back().first, "%Alpha%");
