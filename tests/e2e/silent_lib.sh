@@ -10,7 +10,7 @@ QM_PACK_TIME=1700000000   # every packaged file's time
 # acme_sources DIR: the Acme product's project and source files in DIR.
 acme_sources() {
     local d=$1
-    mkdir -p "$d/app/bin/tools" "$d/app/docs" "$d/data" "$d/extras" "$d/shared"
+    mkdir -p "$d/app/bin/tools" "$d/app/docs" "$d/data" "$d/extras" "$d/shared" "$d/top" "$d/moredocs"
     cp "$QM_FIXTURES/acme/project.toml" "$d/"
     printf 'main program\n' >"$d/app/bin/acme.txt"
     printf 'tool\n' >"$d/app/bin/tools/t.txt"
@@ -22,6 +22,8 @@ acme_sources() {
     printf 'replaced\n' >"$d/data/inplace.txt"
     printf 'extra\n' >"$d/extras/extra.txt"
     printf 'shared lib\n' >"$d/shared/qmshared.dat"
+    printf 'top\n' >"$d/top/acme-top.dat"
+    printf 'more\n' >"$d/moredocs/more.txt"
 }
 
 # pack PROJECT OUT.exe: a setup program made by quillpack.

@@ -41,6 +41,8 @@ check_file 'Program Files/Acme Suite/data/plain.dat' 'stored data' 644
 check_file 'Program Files/Acme Suite/data/locked.txt' 'read only' 444
 check_file 'Program Files/Acme Suite/data/inplace.txt' replaced 644
 check_file 'Program Files/Common Files/AcmeShared/qmshared.dat' 'shared lib' 644
+check_file 'Program Files/Common Files/acme-top.dat' top 644
+check_file 'Program Files/Acme Suite/docs/more.txt' more 644
 cmp "$QM_TMP/acme/app/docs/manual.txt" "$target/docs/manual.txt" || qm_fail "compressed manual.txt differs"
 qm_assert_no_file "$target/extras"
 qm_assert_eq 0x1 "$(qm_reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' "$shared")" \
@@ -105,6 +107,8 @@ b,"C:\\Program Files\\Acme Suite\\data\\locked.txt"
 b,"C:\\Program Files\\Acme Suite\\data\\plain.dat"
 a,"C:\\Program Files\\Common Files\\AcmeShared"
 g,"$shared"
+b,"C:\\Program Files\\Common Files\\acme-top.dat"
+b,"C:\\Program Files\\Acme Suite\\DOCS\\more.txt"
 b,"C:\\Program Files\\Acme Suite\\uninstall.exe"
 b,"C:\\Program Files\\Acme Suite\\uninstall.log"
 a,"$programs\\Acme Suite"
