@@ -3,6 +3,7 @@
 // version rules, read-only and in-use targets and the questions on failure.
 #include "install/copy_rules.h"
 #include "install/file_copy.h"
+#include "install/inflate_ahead.h"
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/shared_counts.h"
@@ -45,6 +46,7 @@ struct FilePhase {
     DWORD tableLength;
     StringList components;  // the path component list of the current group
     const FileGroup* group;
+    BYTE* inflated;         // the current entry's data, inflated by the helper
 };
 
 static bool ComponentDisabled(const char* name) {
@@ -168,7 +170,7 @@ static OpenOutcome OpenTemporary(const char* path, Destination& to) {
 
 // The bytes to write: inflated into a buffer of the file's size, or the
 // stored bytes in the mapped program. *buffer is the block to release.
-static const BYTE* EntryData(const FilePhase& phase, const FileEntry& entry, DWORD* size,
+static const BYTE* EntryData(FilePhase& phase, const FileEntry& entry, DWORD* size,
                              BYTE** buffer) {
     *buffer = 0;
     if (!(entry.flags & ENTRY_COMPRESSED)) {
@@ -176,6 +178,10 @@ static const BYTE* EntryData(const FilePhase& phase, const FileEntry& entry, DWO
         return entry.data;
     }
     *size = entry.size;
+    if (phase.inflated) {
+        *buffer = phase.inflated;
+        return *buffer;
+    }
     *buffer = (BYTE*)MemAlloc(entry.size ? entry.size : 1);
     if (!*buffer) return 0;
     Decompress(entry.data, (LONG)entry.storedLength, *buffer, entry.size, WorkerProgressBar(),
@@ -247,6 +253,7 @@ static EntryOutcome CopyFileEntry(FilePhase& phase, const FileEntry& entry, cons
     const BYTE* data = EntryData(phase, entry, &size, &buffer);
     WriteOutcome written = WriteData(to.file, data, size, path);
     MemRelease(buffer);
+    phase.inflated = 0;
     if (written != WRITE_DONE) {
         app.installWithoutErrors = 0;
         CloseHandle(to.file);
@@ -272,6 +279,25 @@ static char* EntryPath(const FilePhase& phase, const FileEntry& entry) {
     return ListJoinAsPath(phase.components, last, entry.name);
 }
 
+// Large compressed files are inflated in pairs: the worker inflates one
+// while the helper inflates the next, whose data is then ready when the
+// worker reaches it. Only a few entries ahead are looked at.
+static void PrepareInflation(FilePhase& phase, const FileEntry& entry) {
+    MemRelease(phase.inflated);
+    phase.inflated = TakeInflated(entry);
+    if (phase.inflated || !WorthInflatingAhead(entry)) return;
+    DWORD at = entry.next;
+    for (int look = 0; look < 16 && at < phase.group->end; ++look) {
+        FileEntry next;
+        if (!ReadFileEntry(phase.table, at, phase.group->end, next)) return;
+        if (WorthInflatingAhead(next)) {
+            InflateAhead(next);
+            return;
+        }
+        at = next.next;
+    }
+}
+
 // False when the group's entries cannot be read or the user chose to stop.
 static bool CopyGroupEntries(FilePhase& phase) {
     const FileGroup& group = *phase.group;
@@ -283,6 +309,7 @@ static bool CopyGroupEntries(FilePhase& phase) {
             app.installWithoutErrors = 0;
             return false;
         }
+        if (EntryIsFile(entry)) PrepareInflation(phase, entry);
         char* path = EntryPath(phase, entry);
         if (!path) return false;
         EntryOutcome outcome = EntryIsFile(entry) ? CopyFileEntry(phase, entry, path)
@@ -342,6 +369,9 @@ bool CopyPackageFiles(const MappedProgram& program) {
         }
         phase.group = &group;
         if (!ComponentDisabled(group.component)) goOn = CopyGroup(phase);
+        DiscardInflated();
+        MemRelease(phase.inflated);
+        phase.inflated = 0;
         ListClear(phase.components);
         at = group.end;
     }

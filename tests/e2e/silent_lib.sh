@@ -16,6 +16,9 @@ acme_sources() {
     printf 'tool\n' >"$d/app/bin/tools/t.txt"
     # Large and repetitive enough to be stored compressed.
     for i in $(seq 1 200); do printf 'Acme manual line %d\n' "$i"; done >"$d/app/docs/manual.txt"
+    # Two large compressed files: the second is inflated beside the first.
+    seq 1 100000 >"$d/app/docs/big1.txt"
+    seq 7 7 700000 >"$d/app/docs/big2.txt"
     printf 'stored data\n' >"$d/data/plain.dat"
     printf 'read only\n' >"$d/data/locked.txt"
     chmod 444 "$d/data/locked.txt"

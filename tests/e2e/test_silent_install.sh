@@ -43,7 +43,9 @@ check_file 'Program Files/Acme Suite/data/inplace.txt' replaced 644
 check_file 'Program Files/Common Files/AcmeShared/qmshared.dat' 'shared lib' 644
 check_file 'Program Files/Common Files/acme-top.dat' top 644
 check_file 'Program Files/Acme Suite/docs/more.txt' more 644
-cmp "$QM_TMP/acme/app/docs/manual.txt" "$target/docs/manual.txt" || qm_fail "compressed manual.txt differs"
+for f in manual.txt big1.txt big2.txt; do
+    cmp "$QM_TMP/acme/app/docs/$f" "$target/docs/$f" || qm_fail "compressed $f differs"
+done
 qm_assert_no_file "$target/extras"
 qm_assert_eq 0x1 "$(qm_reg_query 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' "$shared")" \
     "shared count"
@@ -100,6 +102,8 @@ b,"C:\\Program Files\\Acme Suite\\bin\\acme.txt"
 a,"C:\\Program Files\\Acme Suite\\bin\\tools"
 b,"C:\\Program Files\\Acme Suite\\bin\\tools\\t.txt"
 a,"C:\\Program Files\\Acme Suite\\docs"
+b,"C:\\Program Files\\Acme Suite\\docs\\big1.txt"
+b,"C:\\Program Files\\Acme Suite\\docs\\big2.txt"
 b,"C:\\Program Files\\Acme Suite\\docs\\manual.txt"
 a,"C:\\Program Files\\Acme Suite\\data"
 b,"C:\\Program Files\\Acme Suite\\data\\inplace.txt"
