@@ -68,7 +68,8 @@ static bool ProvesDenial(const char* object, DWORD right) {
 
 static EntryOutcome MakeFolderEntry(FilePhase& phase, const FileEntry& entry, const char* path) {
     ShowPath(path);
-    if (!CreateDirectoryA(path, 0)) {
+    bool created = CreateDirectoryA(path, 0) != 0;
+    if (!created) {
         DWORD error = GetLastError();
         bool stands = error == ERROR_ALREADY_EXISTS || (error == ERROR_ACCESS_DENIED && PathExists(path));
         if (!stands) {
@@ -87,7 +88,9 @@ static EntryOutcome MakeFolderEntry(FilePhase& phase, const FileEntry& entry, co
             if (answer != IDYES) return ENTRY_STOP;
         }
     }
-    RecordLogLine(app.rollbackLogFile, kFolderLine, path, true, true);
+    // Like the last level of a folder chain: a rollback removes only what
+    // this run created.
+    RecordLogLine(app.rollbackLogFile, kFolderLine, path, created, true);
     ListSet(phase.components, (int)entry.depth + 1, entry.name);
     return ENTRY_DONE;
 }

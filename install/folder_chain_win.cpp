@@ -65,9 +65,12 @@ DWORD CreateFolderChain(const char* folder, HANDLE logFile, HWND owner) {
         path[at] = 0;
         DWORD error;
         if (LevelStands(path, &error)) {
-            // Intermediate levels are the installation's only when it made them.
+            // Every level this run made is the installation's. The last level
+            // is also logged when it was there already (removal takes it
+            // when empty), but only a folder made now may go at a rollback:
+            // undoing a failed run must not take an empty folder it found.
             if (last)
-                RecordLogLine(logFile, kFolderLine, path, true, true);
+                RecordLogLine(logFile, kFolderLine, path, !error, true);
             else if (!error)
                 RecordLogLine(logFile, kFolderLine, path, true, false);
         } else if (error == ERROR_ACCESS_DENIED) {

@@ -25,6 +25,8 @@ target=$(qm_cdrive 'Program Files/Rollback Test')
 # Folders where a file and a shortcut must go make those two items fail.
 mkdir -p "$target/blocked.txt" "$target/blocked.lnk"
 printf 'old\n' >"$target/a-replaced.txt"
+# An empty folder the installation uses must survive its rollback.
+mkdir -p "$(qm_cdrive 'Program Files/Common Files/RollbackShared')"
 qm_reg_add 'HKCU\Software\RollbackTestOld' Kept REG_SZ old
 # The system's list of shared files exists, with another program's count.
 qm_reg_add 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' 'C:\other\other.dll' REG_DWORD 1
