@@ -48,6 +48,10 @@ BuildResult BuildSetup(const Project& project, const std::vector<uint8_t>& stub,
 
     BuildResult result;
     std::vector<uint8_t>& out = result.setup;
+    size_t estimate = stub.size() + PACKAGE_HEADER_SIZE + 4 + packedScript.size();
+    for (auto& g : groups) estimate += 600 + 80 * g.entries.size();
+    for (auto& d : data) estimate += d.bytes.size();
+    out.reserve(estimate);
     out = stub;
     const uint64_t start = out.size();
     out.resize(start + PACKAGE_HEADER_SIZE);
