@@ -1,11 +1,12 @@
 # make        builds the setup program (build/quillmount.exe) and the host tools
 # make demo   installs what is missing, builds, and runs the main job under Wine
 # make test   installs what is missing, builds, and runs every test
+# make fuzz   fuzzes the package reader and the record walk (scripts/fuzz.sh)
 JOBS ?= $(shell nproc)
 HOST := build/host
 WIN := build/win
 
-.PHONY: all deps demo test clean host win
+.PHONY: all deps demo test fuzz clean host win
 
 all: win host
 
@@ -31,6 +32,9 @@ demo: deps
 test: deps
 	$(MAKE) all
 	./scripts/test.sh
+
+fuzz:
+	./scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -9,8 +9,10 @@
 #include "util/heap.h"
 
 // Deflate cannot expand data by more than about 1032 to 1; a script size
-// beyond that bound cannot come from the stream that follows it.
-enum { DEFLATE_MAX_RATIO = 1032, SCRIPT_SLACK = 4096 };
+// beyond that bound cannot come from the stream that follows it. Scripts
+// are texts and a few pictures: beyond 64 MiB one is taken for damage
+// rather than allocated.
+enum { DEFLATE_MAX_RATIO = 1032, SCRIPT_SLACK = 4096, SCRIPT_SIZE_LIMIT = 64 << 20 };
 
 static bool ReadExactly(const PackageSource& s, DWORD at, void* buffer, DWORD n) {
     DWORD got = 0;
@@ -42,7 +44,8 @@ static PackageLoad LocateScript(const PackageSource& source, DWORD start, Loaded
     DWORD available = source.size - place.dataAt;
     place.readSize = declaredReadSize < available ? declaredReadSize : available;
     unsigned long long bound = (unsigned long long)place.readSize * DEFLATE_MAX_RATIO + SCRIPT_SLACK;
-    if (place.readSize > 0x7FFFFFFF || place.scriptSize < 4 || place.scriptSize > bound)
+    if (place.readSize > 0x7FFFFFFF || place.scriptSize < 4 || place.scriptSize > bound ||
+        place.scriptSize > SCRIPT_SIZE_LIMIT)
         return LOAD_DAMAGED;
     return LOAD_OK;
 }

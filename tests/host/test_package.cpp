@@ -145,6 +145,23 @@ TEST(Package, DamagedLayouts) {
     }
 }
 
+// A script size that inflation could reach but no script needs.
+TEST(Package, ScriptSizeLimit) {
+    std::string noise(80000, ' ');
+    DWORD seed = 7;
+    for (char& c : noise) c = (char)('!' + (seed = seed * 1103515245 + 12345) % 90);
+    ByteBuffer b = MakeByteBuffer();
+    AddTextRecord(b, RECORD_LICENSE, noise.c_str());
+    SetupParts parts;
+    parts.script = ScriptBytes(b);
+    Bytes file = MakeSetup(parts);
+    LoadedPackage loaded;
+    ASSERT_EQ(Load(file, loaded), LOAD_OK);
+    MemRelease(loaded.script);
+    StoreWord32(&file[4096 + 12], (64u << 20) + 1);
+    EXPECT_EQ(Load(file, loaded), LOAD_DAMAGED);
+}
+
 TEST(Package, ScriptWithOnlyTheTerminatingRecord) {
     SetupParts parts;
     ByteBuffer b = MakeByteBuffer();
