@@ -189,6 +189,7 @@ static const BYTE* EntryData(FilePhase& phase, const FileEntry& entry, DWORD* si
     if (!*buffer) return 0;
     Decompress(entry.data, (LONG)entry.storedLength, *buffer, entry.size, WorkerProgressBar(),
                phase.tableLength);
+    ProgressMovedElsewhere();
     return *buffer;
 }
 

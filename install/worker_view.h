@@ -34,6 +34,8 @@ HWND WorkerProgressBar();
 bool KeepGoing();
 
 void ShowProgress(DWORD position);
+// The decompressor moved the bar itself: the next position is sent anew.
+void ProgressMovedElsewhere();
 void ShowPath(const char* path);
 void ShowPhaseCaption(int pageText);
 

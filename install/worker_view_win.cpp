@@ -67,6 +67,8 @@ static void Repaint(HWND control) {
     UpdateWindow(view.page);
 }
 
+void ProgressMovedElsewhere() { view.lastPosition = (DWORD)-1; }
+
 void ShowPath(const char* path) {
     if (app.silentMode || !view.pathText) return;
     // DT_MODIFYSTRING may write up to four characters beyond the text.
