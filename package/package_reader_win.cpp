@@ -33,7 +33,10 @@ static bool SelfSize(DWORD& size) {
 
 bool ReadPackage() {
     DWORD size = 0;
-    if (!SelfSize(size)) size = 0;  // then the header read below fails
+    if (!SelfSize(size)) {
+        ShowError("Error retrieving the module file size.");
+        return false;
+    }
     PackageSource source = {ReadAt, app.selfFile, size};
     LoadedPackage loaded;
     switch (LoadPackage(source, loaded)) {
