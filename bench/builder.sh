@@ -5,7 +5,9 @@
 #   small  3000 text-like files of 1 to 16 KiB in a three-level tree (~25 MiB)
 #   large  8 files of 25 MiB: four text-like, four random (200 MiB)
 # The two builders run in alternation, ROUNDS times each (default 3); the
-# figures are medians of wall time, CPU time and output size, with ratios.
+# figures are medians of wall time, CPU time and output size, the fastest
+# wall time (the run least disturbed by other work on the machine), and
+# the ratios.
 # Then the checksum of a 200 MiB setup program is timed under Wine: the
 # 512-byte reads the setup program was first specified with, 1 MiB reads
 # and a mapped view.
@@ -80,19 +82,26 @@ median() {
     sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
 }
 
+# fastest FILE COLUMN: the least value (the run least disturbed by others).
+fastest() {
+    sort -n -k"$2" "$1" | awk -v c="$2" 'NR == 1 { print $c }'
+}
+
 echo
-echo "builder benchmark, $ROUNDS rounds, $(nproc) cores, makensis $(makensis -VERSION)"
-printf '%-8s %-10s %10s %10s %14s\n' payload builder "wall s" "cpu s" "output bytes"
+echo "builder benchmark, $ROUNDS rounds, $(nproc) cores, makensis $(makensis -VERSION)," \
+    "load average $(cut -d' ' -f1 /proc/loadavg)"
+printf '%-8s %-10s %13s %13s %10s %14s\n' payload builder "median wall s" "fastest wall" "cpu s" "output bytes"
 for kind in small large; do
     for b in qp nsis; do
         f=$WORK/$b-$kind.times
-        printf '%-8s %-10s %10s %10s %14s\n' "$kind" "$([ $b = qp ] && echo quillpack || echo makensis)" \
-            "$(median "$f" 1)" "$(median "$f" 2)" "$(median "$f" 3)"
+        printf '%-8s %-10s %13s %13s %10s %14s\n' "$kind" "$([ $b = qp ] && echo quillpack || echo makensis)" \
+            "$(median "$f" 1)" "$(fastest "$f" 1)" "$(median "$f" 2)" "$(median "$f" 3)"
     done
     tq=$(median "$WORK/qp-$kind.times" 1) tn=$(median "$WORK/nsis-$kind.times" 1)
+    fq=$(fastest "$WORK/qp-$kind.times" 1) fn=$(fastest "$WORK/nsis-$kind.times" 1)
     sq=$(median "$WORK/qp-$kind.times" 3) sn=$(median "$WORK/nsis-$kind.times" 3)
-    awk -v k="$kind" -v tq="$tq" -v tn="$tn" -v sq="$sq" -v sn="$sn" \
-        'BEGIN { printf "%-8s quillpack/makensis: time %.2f, size %.4f\n", k, tq / tn, sq / sn }'
+    awk -v k="$kind" -v tq="$tq" -v tn="$tn" -v fq="$fq" -v fn="$fn" -v sq="$sq" -v sn="$sn" \
+        'BEGIN { printf "%-8s quillpack/makensis: time %.2f (fastest runs %.2f), size %.4f\n", k, tq / tn, fq / fn, sq / sn }'
 done
 
 # The checksum of a 200 MiB setup program (the large payload stored).
