@@ -93,13 +93,19 @@ for round in $(seq "$ROUNDS"); do
 done
 
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fastest() { sort -n "$1" | head -1; }
+# Other work on the machine slows every contender; the load says how much.
 echo
-echo "silent installation under Wine, $ROUNDS rounds, medians of wall time in seconds"
-printf '%-8s %10s %10s %10s %12s %12s\n' payload ours nsis plain ours/nsis ours/plain
+echo "silent installation under Wine, $ROUNDS rounds, wall time in seconds" \
+    "(load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"
+printf '%-8s %-8s %10s %10s %10s %12s %12s\n' payload figure ours nsis plain ours/nsis ours/plain
 for kind in small large; do
-    o=$(median "$WORK/ours-$kind.install") n=$(median "$WORK/nsis-$kind.install") p=$(median "$WORK/plain-$kind.install")
-    printf '%-8s %10.3f %10.3f %10.3f %12.3f %12.3f\n' "$kind" "$o" "$n" "$p" \
-        "$(echo "$o / $n" | bc -l)" "$(echo "$o / $p" | bc -l)"
+    for figure in median fastest; do
+        o=$($figure "$WORK/ours-$kind.install") n=$($figure "$WORK/nsis-$kind.install")
+        p=$($figure "$WORK/plain-$kind.install")
+        printf '%-8s %-8s %10.3f %10.3f %10.3f %12.3f %12.3f\n' "$kind" "$figure" "$o" "$n" "$p" \
+            "$(echo "$o / $n" | bc -l)" "$(echo "$o / $p" | bc -l)"
+    done
 done
 echo
 echo "program image: ours $(stat -c %s "$QM_EXE") bytes, empty NSIS zlib installer $(stat -c %s "$WORK/empty-nsis.exe") bytes"
