@@ -205,9 +205,11 @@ TEST(BuilderProject, BuiltInLanguagesHaveEveryText) {
 TEST(BuilderProject, SectionsBecomeLines) {
     Scratch s;
     s.Write("app/a.txt", "a");
+    s.Write("license.txt", "one\ntwo\r\nthree\n");
     Project p = LoadProject(s.Write("p.toml", R"(
 [product]
 name = "A"
+license = "license.txt"
 [languages]
 offer = ["fr", "en"]
 auto_select = false
@@ -245,6 +247,8 @@ if_exists = ["C:\\a", "C:\\b"]
     EXPECT_EQ(p.languages, (std::vector<int>{12, 9}));
     EXPECT_TRUE(p.pages[PAGE_LANGUAGE]);
     EXPECT_TRUE(p.pages[PAGE_START_MENU]);
+    EXPECT_TRUE(p.pages[PAGE_LICENSE]);
+    EXPECT_EQ(p.licenseText, "one\r\ntwo\r\nthree\r\n");
     // Variables keep the order of the file, after the built-in ones.
     EXPECT_EQ(p.variables[p.variables.size() - 2].first, "%Zed%");
     EXPECT_EQ(p.variables.back().first, "%Alpha%");
