@@ -113,3 +113,25 @@ qm_assert_eq new "$(qm_reg_query 'HKCU\Software\RollbackTestOld' Kept)" "value a
 run_case 4 no 'folder C:\bad?folder cannot be created'
 run_case 5 no 'file type .rbx cannot be registered'
 run_case 2 quit 'blocked.lnk cannot be created'
+
+# Yes to every question: the installation completes without the failed
+# items, none of which is logged, and ends with the errors notice.
+qm_log "case: Yes to every question"
+qm_start setup "$QM_TMP/setup.exe" S
+text=
+for i in 1 2 3 4 5; do
+    text=$(next_box "$text")
+    qm_robot click "$CAPTION" '&Yes'
+done
+text=$(next_box "$text")
+qm_assert_contains "$text" "finished, but some items could not be installed" "errors notice"
+qm_assert_eq warning "$(qm_robot icon "$CAPTION")" "errors notice icon"
+qm_robot click "$CAPTION" OK
+qm_assert_eq 0 "$(qm_finish setup 60)" "exit code"
+log=$(cat "$target/uninstall.log")
+qm_assert_contains "$log" 'b,"C:\Program Files\Rollback Test\a.txt"' "installed file in the log"
+for skipped in 'blocked.txt"' 'blocked.lnk"' 'HKPD' '".rbx"'; do
+    case $log in *"$skipped"*) qm_fail "the log names the skipped item $skipped" ;; esac
+done
+qm_assert_eq new "$(cat "$target/a-replaced.txt")" "replaced file"
+[ -d "$target/blocked.txt" ] || qm_fail "the folder in the file's way was touched"
