@@ -182,13 +182,7 @@ public:
         s << in.rdbuf();
         std::string text = s.str();
         if (text.find('\0') != std::string::npos) Fail(t.get(key), f.string() + " is not a text file");
-        // The pages' rich-edit controls want Windows line ends.
-        std::string crlf;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
-            crlf += text[i];
-        }
-        return crlf;
+        return text;
     }
 
     std::string Line(const toml::node* n, const std::vector<std::string>& fields, bool quotes) const {

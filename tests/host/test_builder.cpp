@@ -248,7 +248,7 @@ if_exists = ["C:\\a", "C:\\b"]
     EXPECT_TRUE(p.pages[PAGE_LANGUAGE]);
     EXPECT_TRUE(p.pages[PAGE_START_MENU]);
     EXPECT_TRUE(p.pages[PAGE_LICENSE]);
-    EXPECT_EQ(p.licenseText, "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(p.licenseText, "one\ntwo\r\nthree\n");  // as written
     // Variables keep the order of the file, after the built-in ones.
     EXPECT_EQ(p.variables[p.variables.size() - 2].first, "%Zed%");
     EXPECT_EQ(p.variables.back().first, "%Alpha%");
