@@ -8,6 +8,10 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-${FUZZ_SECONDS:-120}}
 out=build/fuzz
+# libFuzzer comes with Debian's clang and its runtime.
+for p in clang libclang-rt-14-dev; do
+    dpkg -s "$p" >/dev/null 2>&1 || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p"
+done
 cmake -S . -B "$out" -DQM_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$out" -j "$(nproc)"
@@ -20,7 +24,7 @@ done
 for name in script package; do
     echo "fuzz_$name: $seconds s"
     "$out/fuzz_$name" "$out/corpus/$name" -max_total_time="$seconds" -max_len=200000 \
-        -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 -jobs=1 2>"$out/fuzz_$name.log" ||
+        -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1 2>"$out/fuzz_$name.log" ||
         { tail -n 60 "$out/fuzz_$name.log"; echo "fuzz_$name found a failure (see $out/artifacts)"; exit 1; }
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ *DONE)' "$out/fuzz_$name.log" || true
 done
