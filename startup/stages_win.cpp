@@ -46,15 +46,6 @@ static bool BindLibraries() {
     return true;
 }
 
-static void MeasureSystem() {
-    app.IEVersionCode = GetIEVersionCode();
-    app.DirectXVersion = GetDirectXVersion();
-    app.AccessVersionCode = GetAccessVersionCode();
-    app.DotNetVersionCode = GetDotNetVersionCode();
-    IsUserAdministrator(&app.IsAdministrator);
-    app.WindowsVersionCode = GetWindowsVersionCode();
-}
-
 static bool Stage0() {
     InitCommonControls();
     if (!HeapStart()) {

@@ -20,6 +20,10 @@ LONG GetAccessVersionCode();
 LONG GetDotNetVersionCode();
 
 // 0 when every requirement is met; fills the display-name slot of a failure.
+// Takes the six measurements of stage 0 into the application state, in their
+// fixed order (the Windows version last).
+void MeasureSystem();
+
 LONG CheckPrerequisites();
 // Shows the message of a non-zero result: no owner, the setup caption and
 // the warning icon.

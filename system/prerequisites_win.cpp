@@ -2,8 +2,18 @@
 // that tells the user which requirement the machine does not meet.
 #include "startup/app_state.h"
 #include "startup/message_tables.h"
+#include "system/access.h"
 #include "system/prerequisites.h"
 #include "util/messages.h"
+
+void MeasureSystem() {
+    app.IEVersionCode = GetIEVersionCode();
+    app.DirectXVersion = GetDirectXVersion();
+    app.AccessVersionCode = GetAccessVersionCode();
+    app.DotNetVersionCode = GetDotNetVersionCode();
+    IsUserAdministrator(&app.IsAdministrator);
+    app.WindowsVersionCode = GetWindowsVersionCode();
+}
 
 LONG CheckPrerequisites() { return ComparePrerequisites(IsWindowsNT()); }
 

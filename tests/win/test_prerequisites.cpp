@@ -18,17 +18,8 @@
 
 static const char* const kWindowsRequirements[] = {"NT", "95OSR2", "NT4", "98", "98SE", "ME", "2000", "XP", "2003"};
 
-static void Measure() {
-    app.IEVersionCode = GetIEVersionCode();
-    app.DirectXVersion = GetDirectXVersion();
-    app.AccessVersionCode = GetAccessVersionCode();
-    app.DotNetVersionCode = GetDotNetVersionCode();
-    IsUserAdministrator(&app.IsAdministrator);
-    app.WindowsVersionCode = GetWindowsVersionCode();
-}
-
 static int PrintMeasurements() {
-    Measure();
+    MeasureSystem();
     printf("windows=%ld nt=%d win95=%d ie=%ld directx=%lx access=%ld dotnet=%ld admin=%d\n",
            (long)app.WindowsVersionCode, IsWindowsNT(), IsWindows95(), (long)app.IEVersionCode,
            (long)app.DirectXVersion, (long)app.AccessVersionCode, (long)app.DotNetVersionCode,
@@ -65,7 +56,7 @@ static int Report(int argc, char** argv) {
         if (!lstrcmpiA(argv[i], "admin")) app.AdminRequired = (BYTE)ReadNumber(value);
         if (char** field = RequirementField(argv[i])) *field = value;
     }
-    Measure();
+    MeasureSystem();
     LONG result = forced >= 0 ? forced : CheckPrerequisites();
     printf("result=%ld\n", (long)result);
     fflush(stdout);
@@ -82,7 +73,7 @@ static void CheckLiveMeasurements(CaseRun& run) {
     run.SameNumber(GetIEVersionCode(), 19, "live", 3);
     run.SameNumber(GetAccessVersionCode(), 0, "live", 4);
     run.SameNumber(GetDotNetVersionCode(), 0, "live", 5);
-    Measure();
+    MeasureSystem();
     struct { char** field; const char* requirement; long result; const char* name; } checks[] = {
         {&app.RequiredWindows, "2003", 0, 0},
         {&app.RequiredWindows, "NT", 0, 0},
