@@ -8,7 +8,7 @@ list(FILTER QM_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 list(REMOVE_ITEM QM_WIN_SOURCES ${CMAKE_SOURCE_DIR}/startup/entry.cpp)
 
 set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-    -ffunction-sections -fno-threadsafe-statics -fno-stack-protector)
+    -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto)
 set(QM_WIN_LIBS z comctl32 shell32 ole32 uuid advapi32 gdi32 user32 kernel32 version)
 
 # Everything but the entry point, so Windows-side tests link the real code.
@@ -22,7 +22,7 @@ target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
 # No C runtime start-up: the program enters at EntryPoint and ends with
 # ExitProcess; msvcrt.dll still supplies memcpy/memset for zlib and the compiler.
-target_link_options(quillmount PRIVATE -static -nostartfiles -Wl,-e,_EntryPoint
+target_link_options(quillmount PRIVATE -Os -flto -flto-partition=none -static -nostartfiles -Wl,-e,_EntryPoint
     -Wl,--gc-sections -s -Wl,--enable-stdcall-fixup -Wl,--disable-reloc-section)
 set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
 
