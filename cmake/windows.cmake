@@ -5,7 +5,10 @@ foreach(dir ${QM_SUBSYSTEMS})
 endforeach()
 file(GLOB QM_WIN_SOURCES CONFIGURE_DEPENDS ${globs})
 list(FILTER QM_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
-list(REMOVE_ITEM QM_WIN_SOURCES ${CMAKE_SOURCE_DIR}/startup/entry.cpp)
+# Linked into the program itself, ahead of the libraries: the entry point, and
+# the zlib support that must win over the archive's own objects.
+set(QM_PROGRAM_ONLY ${CMAKE_SOURCE_DIR}/startup/entry.cpp ${CMAKE_SOURCE_DIR}/package/zlib_support_win.cpp)
+list(REMOVE_ITEM QM_WIN_SOURCES ${QM_PROGRAM_ONLY})
 
 set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
     -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto)
@@ -17,7 +20,7 @@ target_compile_options(qm_core PRIVATE ${QM_SIZE_FLAGS})
 target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
 file(GLOB QM_RC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.rc)
-add_executable(quillmount WIN32 startup/entry.cpp ${QM_RC})
+add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC})
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
 # No C runtime start-up: the program enters at EntryPoint and ends with
