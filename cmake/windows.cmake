@@ -20,6 +20,9 @@ target_compile_options(qm_core PRIVATE ${QM_SIZE_FLAGS})
 target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
 file(GLOB QM_RC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.rc)
+file(GLOB QM_RC_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.ico ${CMAKE_SOURCE_DIR}/ui/*.h
+     ${CMAKE_SOURCE_DIR}/ui/*.rc2)
+set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${QM_RC_INPUTS}")
 add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC})
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})

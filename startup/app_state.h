@@ -48,6 +48,12 @@ struct PageRecord {
 // The message tables: one list per primary language id, item = message number.
 typedef StringList MessageTable[LANGUAGE_SLOTS];
 
+// The page records and the message tables start as null handles only: they
+// live beside the record in zero-filled storage, so the program file does not
+// carry kilobytes of zeros for them. The record reaches them by reference.
+extern PageRecord pageRecords[PAGE_COUNT];
+extern MessageTable setupMessages, errorMessages, controlCaptions;
+
 struct AppState {
     // Package and script
     HANDLE selfFile = 0;  // INVALID_HANDLE_VALUE once the entry starts
@@ -149,7 +155,7 @@ struct AppState {
     StringList workerRegistrations = 0;
     PtrArray languages = 0;  // 16-bit language ids stored as pointer values
 
-    PageRecord pages[PAGE_COUNT] = {};
+    PageRecord (&pages)[PAGE_COUNT] = pageRecords;
 
     // Wizard and window state
     HWND ownerWindow = 0;
@@ -179,9 +185,9 @@ struct AppState {
     // Languages and message tables
     WORD currentLanguage = 9;
     StringList languageNames = 0;
-    MessageTable messagesA = {};  // setup messages
-    MessageTable messagesB = {};  // error messages
-    MessageTable messagesC = {};  // button and control captions
+    MessageTable& messagesA = setupMessages;    // setup messages
+    MessageTable& messagesB = errorMessages;    // error messages
+    MessageTable& messagesC = controlCaptions;  // button and control captions
 
     // Installation and uninstallation results and logs
     BYTE installWithoutErrors = 1;
@@ -202,5 +208,9 @@ struct AppState {
 };
 
 extern constinit AppState app;
+
+// Every field back to its initial value (tests run several start-ups in one
+// process; the program itself starts only once).
+void ResetAppState();
 
 #endif

@@ -32,7 +32,7 @@ inline void ReleaseScriptState() {
                      app.runAfterInstall, app.RequiredWindows, app.RequiredIE,
                      app.RequiredDirectX, app.RequiredAccess, app.RequiredDotNet};
     for (char* t : texts) MemRelease(t);
-    app = AppState();
+    ResetAppState();
 }
 
 // Every list and array the script fills, created empty as start-up does
