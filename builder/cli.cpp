@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "builder/inspect.h"
+#include "builder/package_view.h"
 #include "builder/package_writer.h"
 #include "builder/project.h"
 

@@ -2,8 +2,8 @@
 // and the decoded script (inspect), or the packaged files written out
 // (extract). Neither trusts the file: a damaged or foreign file gives a
 // clear message and an exit code, never a read outside its bytes.
-#ifndef QM_BUILDER_INSPECT_H
-#define QM_BUILDER_INSPECT_H
+#ifndef QM_BUILDER_PACKAGE_VIEW_H
+#define QM_BUILDER_PACKAGE_VIEW_H
 
 #include <filesystem>
 #include <ostream>

@@ -2,7 +2,7 @@
 // package header, bounds of table and script, the script inflated into a
 // buffer of its declared size and checked record by record with the shared
 // format reader, and the file table walked with the shared table reader.
-#include "builder/inspect.h"
+#include "builder/package_view.h"
 
 #include <sys/stat.h>
 #include <utime.h>
