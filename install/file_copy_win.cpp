@@ -187,9 +187,14 @@ static const BYTE* EntryData(FilePhase& phase, const FileEntry& entry, DWORD* si
     }
     *buffer = (BYTE*)MemAlloc(entry.size ? entry.size : 1);
     if (!*buffer) return 0;
-    Decompress(entry.data, (LONG)entry.storedLength, *buffer, entry.size, WorkerProgressBar(),
-               phase.tableLength);
-    ProgressMovedElsewhere();
+    // The bar moves during inflation only when the entry's data is at least
+    // a hundredth of the table. For a smaller one it would only be asked for
+    // its position and stay there: each such message to the page's thread is
+    // a round trip through the server, so the bar is left out.
+    bool barMoves = (unsigned long long)entry.storedLength * 100 >= phase.tableLength;
+    Decompress(entry.data, (LONG)entry.storedLength, *buffer, entry.size,
+               barMoves ? WorkerProgressBar() : 0, phase.tableLength);
+    if (barMoves) ProgressMovedElsewhere();
     return *buffer;
 }
 
@@ -236,21 +241,36 @@ static void Finish(const FileGroup& group, const FileEntry& entry, const char* p
     }
 }
 
+// Most targets are new: creating the file only when it is missing answers
+// the existence question and opens it in one call, where a query by path
+// followed by the open would look the name up twice. Any failure (the file
+// exists, or cannot be made) leaves the target untouched for the full path.
+static HANDLE CreateNewTarget(const char* path) {
+    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_NEW, FILE_FLAG_SEQUENTIAL_SCAN,
+                       0);
+}
+
 static EntryOutcome CopyFileEntry(FilePhase& phase, const FileEntry& entry, const char* path) {
     const FileGroup& group = *phase.group;
-    // One attribute query answers both whether the target exists and whether
-    // it is read-only; a directory listing per file would cost far more.
-    DWORD attributes = GetFileAttributesA(path);
-    bool existed = attributes != INVALID_FILE_ATTRIBUTES;
-    if (existed && !ExistingIsReplaced(group, entry, path)) return ENTRY_DONE;
-    ShowPath(path);
-    ClearReadOnly(path, attributes);
-    Destination to = {INVALID_HANDLE_VALUE, 0};
-    OpenOutcome opened = OpenTarget(group, path, existed, &to.file);
-    if (opened == OPEN_IN_USE) opened = OpenTemporary(path, to);
-    if (opened != OPEN_READY) {
-        MemRelease(to.temporary);
-        return opened == OPEN_SKIP ? ENTRY_DONE : ENTRY_STOP;
+    Destination to = {CreateNewTarget(path), 0};
+    bool existed = false;
+    if (to.file != INVALID_HANDLE_VALUE) {
+        ShowPath(path);
+    } else {
+        // One attribute query answers both whether the target exists and
+        // whether it is read-only; a directory listing per file would cost
+        // far more.
+        DWORD attributes = GetFileAttributesA(path);
+        existed = attributes != INVALID_FILE_ATTRIBUTES;
+        if (existed && !ExistingIsReplaced(group, entry, path)) return ENTRY_DONE;
+        ShowPath(path);
+        ClearReadOnly(path, attributes);
+        OpenOutcome opened = OpenTarget(group, path, existed, &to.file);
+        if (opened == OPEN_IN_USE) opened = OpenTemporary(path, to);
+        if (opened != OPEN_READY) {
+            MemRelease(to.temporary);
+            return opened == OPEN_SKIP ? ENTRY_DONE : ENTRY_STOP;
+        }
     }
     DWORD size;
     BYTE* buffer;
@@ -360,6 +380,7 @@ bool CopyPackageFiles(const MappedProgram& program) {
     }
     phase.tableLength = phase.table.end - phase.table.begin;
     bool goOn = true;
+    KeepInflateStream(true);
     for (DWORD at = phase.table.begin; goOn && at < phase.table.end;) {
         if (!KeepGoing()) {
             goOn = false;
@@ -379,6 +400,7 @@ bool CopyPackageFiles(const MappedProgram& program) {
         ListClear(phase.components);
         at = group.end;
     }
+    KeepInflateStream(false);
     ListDestroy(phase.components);
     return goOn;
 }

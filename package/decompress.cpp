@@ -26,14 +26,56 @@ static DWORD BarPosition(DWORD base, DWORD consumed, DWORD total) {
     return base + (DWORD)((unsigned long long)consumed * 100 / total);
 }
 
+// A package holds thousands of small streams: starting zlib for each would
+// allocate and clear its state and 32 KiB window every time. While the
+// installer asks for it (the file phase), one started stream is kept between
+// calls and reset instead; a caller that finds it taken (the helper thread
+// inflating ahead) starts one of its own. Outside that stretch nothing is
+// kept, so no stream outlives the heap it came from.
+static bool keepStream = false;
+static z_stream* spareStream = 0;
+
+static void EndStream(z_stream* stream) {
+    if (!stream) return;
+    inflateEnd(stream);
+    MemRelease(stream);
+}
+
+static z_stream* TakeStream() {
+    z_stream* stream = __atomic_exchange_n(&spareStream, (z_stream*)0, __ATOMIC_ACQ_REL);
+    if (stream) {
+        if (inflateReset(stream) == Z_OK) return stream;
+        EndStream(stream);
+    }
+    stream = (z_stream*)MemAlloc(sizeof(z_stream));
+    if (!stream) return 0;
+    stream->zalloc = ZlibAlloc;
+    stream->zfree = ZlibFree;
+    if (inflateInit(stream) == Z_OK) return stream;
+    MemRelease(stream);
+    return 0;
+}
+
+static void PutStreamBack(z_stream* stream) {
+    if (!__atomic_load_n(&keepStream, __ATOMIC_ACQUIRE)) {
+        EndStream(stream);
+        return;
+    }
+    EndStream(__atomic_exchange_n(&spareStream, stream, __ATOMIC_ACQ_REL));
+}
+
+void KeepInflateStream(bool keep) {
+    __atomic_store_n(&keepStream, keep, __ATOMIC_RELEASE);
+    if (!keep) EndStream(__atomic_exchange_n(&spareStream, (z_stream*)0, __ATOMIC_ACQ_REL));
+}
+
 LONG Decompress(const BYTE* source, LONG sourceLength, BYTE* destination,
                 DWORD destinationLength, HWND progressBar, DWORD progressTotal) {
-    z_stream stream = {};
-    stream.zalloc = ZlibAlloc;
-    stream.zfree = ZlibFree;
+    z_stream* kept = TakeStream();
+    if (!kept) return -1;
+    z_stream& stream = *kept;
     stream.next_out = destination;
     stream.avail_out = destinationLength;
-    if (inflateInit(&stream) != Z_OK) return -1;
     bool showProgress = progressBar && progressTotal;
     DWORD base = progressBar ? ProgressPosition(progressBar) : 0;
     DWORD lastSent = base;
@@ -59,6 +101,6 @@ LONG Decompress(const BYTE* source, LONG sourceLength, BYTE* destination,
         }
     }
     LONG produced = (LONG)(stream.next_out - destination);
-    inflateEnd(&stream);
+    PutStreamBack(kept);
     return produced;
 }

@@ -14,4 +14,9 @@
 LONG Decompress(const BYTE* source, LONG sourceLength, BYTE* destination,
                 DWORD destinationLength, HWND progressBar, DWORD progressTotal);
 
+// While true, Decompress keeps one zlib stream between calls instead of
+// starting and ending one each time; false releases the kept stream. Set it
+// false before the private heap goes.
+void KeepInflateStream(bool keep);
+
 #endif
