@@ -8,9 +8,9 @@
 # figures are medians of wall time, CPU time and output size, the fastest
 # wall time (the run least disturbed by other work on the machine), and
 # the ratios.
-# Then the checksum of a 200 MiB setup program is timed under Wine: the
-# 512-byte reads the setup program was first specified with, 1 MiB reads
-# and a mapped view.
+# Then the checksum of a 200 MiB setup program is timed under Wine with the
+# setup program's own function: 512-byte pieces (the original design), the
+# 64 KiB pieces it reads now, and a mapped view.
 #
 #   bench/builder.sh            (after make; installs nsis when missing)
 #   ROUNDS=5 bench/builder.sh
@@ -23,13 +23,8 @@ QP=$BUILD/quillpack
 ROUNDS=${ROUNDS:-3}
 
 [ -x "$QP" ] || { echo "missing $QP: run make first" >&2; exit 1; }
-if ! command -v makensis >/dev/null; then
-    echo "installing nsis (for makensis)" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -qq nsis >/dev/null 2>&1 || {
-        apt-get update -qq >/dev/null && apt-get install -y -qq nsis >/dev/null
-    }
-fi
+. bench/common.sh
+need_makensis
 mkdir -p "$WORK"
 
 # Payloads are made again only when their generator changed.
@@ -107,8 +102,11 @@ done
 # The checksum of a 200 MiB setup program (the large payload stored).
 printf '[product]\nname = "Bench"\n[[files]]\nsource = "large"\ncompress = false\n' >"$WORK/stored.toml"
 (cd "$WORK" && "$QP" build stored.toml -o stored-qp.exe -q --time 1000000000)
-CK=$WORK/checksum_time.exe
-i686-w64-mingw32-g++ -O2 -I"$ROOT" bench/checksum_time.cpp -o "$CK" -L"$BUILD/win" -lqm_core -static
+# The setup program's own checksum function, in the old 512-byte pieces,
+# the 64 KiB pieces it uses now, and through a mapped view.
+CK=$WORK/checksum_bench.exe
+i686-w64-mingw32-g++ -O2 -I"$ROOT" bench/checksum_bench.cpp -o "$CK" -L"$BUILD/win" -lqm_core -lz \
+    -lcomctl32 -lshell32 -lole32 -luuid -ladvapi32 -lgdi32 -luser32 -lkernel32 -lversion -static
 echo
 echo "checksum of a $(stat -c %s "$WORK/stored-qp.exe")-byte setup program under Wine:"
-"$ROOT/tests/rig/wine-run" "$CK" "$(printf 'Z:%s' "$WORK/stored-qp.exe" | tr / '\\')"
+"$ROOT/tests/rig/wine-run" "$CK" "$(printf 'Z:%s' "$WORK/stored-qp.exe" | tr / '\\')" "$ROUNDS" 512 65536

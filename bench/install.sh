@@ -24,13 +24,8 @@ QP=$QM_BUILD/quillpack
 ROUNDS=${ROUNDS:-3}
 
 [ -x "$QP" ] || { echo "missing $QP: run make first" >&2; exit 1; }
-if ! command -v makensis >/dev/null; then
-    echo "installing nsis (for makensis)" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -qq nsis >/dev/null 2>&1 || {
-        apt-get update -qq >/dev/null && apt-get install -y -qq nsis >/dev/null
-    }
-fi
+. bench/common.sh
+need_makensis
 mkdir -p "$WORK"
 for kind in small large; do
     # The payloads of the builder benchmark, made by its generator.

@@ -1,13 +1,6 @@
-// Registry roots by their short names, as script lines and messages write them.
+// Registry roots by their short names, as script lines and messages write
+// them; the one table of names is the registry entries' own.
+#include "install/registry_text.h"
 #include "package/script.h"
 
-#include "util/charcase.h"
-
-HKEY RootKeyFromName(const char* name) {
-    static const char* const kNames[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKPD", "HKCC", "HKDD"};
-    if (!name) return 0;
-    // Root number n is the predefined key 0x80000000 + n.
-    for (DWORD n = 0; n < sizeof kNames / sizeof *kNames; ++n)
-        if (CompareText(name, kNames[n], false) == 0) return (HKEY)(size_t)(0x80000000u | n);
-    return 0;
-}
+HKEY RootKeyFromName(const char* name) { return (HKEY)(size_t)RootByName(name); }

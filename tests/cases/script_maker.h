@@ -166,6 +166,19 @@ inline void WalkFresh(ByteBuffer& b) {
     WalkScript();
 }
 
+// Walks a script whose product record takes the install-path default from
+// the registry line `line`, with the script's own "%InstallPath%" defined
+// before or after that record.
+inline void WalkInstallPathDefault(const char* line, bool definedBefore) {
+    ByteBuffer b = MakeByteBuffer();
+    if (definedBefore) AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
+    ProductFields p;
+    p.installPath = line;
+    AddProduct(b, p);
+    if (!definedBefore) AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
+    WalkFresh(b);
+}
+
 // The 16-bit language ids of the languages array.
 inline int LanguageAt(int i) { return (int)(size_t)PtrArrayGet(app.languages, i); }
 

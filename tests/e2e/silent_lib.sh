@@ -3,9 +3,7 @@
 # building a setup program with quillpack, a silent run, and snapshots of
 # the machine's files and registry keys to compare before and after.
 
-QM_PACK=$QM_BUILD/quillpack
 QM_FIXTURES=$QM_ROOT/tests/e2e/fixtures
-QM_PACK_TIME=1700000000   # every packaged file's time
 
 # acme_sources DIR: the Acme product's project and source files in DIR.
 acme_sources() {
@@ -27,13 +25,6 @@ acme_sources() {
     printf 'shared lib\n' >"$d/shared/qmshared.dat"
     printf 'top\n' >"$d/top/acme-top.dat"
     printf 'more\n' >"$d/moredocs/more.txt"
-}
-
-# pack PROJECT OUT.exe: a setup program made by quillpack.
-pack() {
-    [ -x "$QM_PACK" ] || qm_fail "missing $QM_PACK (run make)"
-    "$QM_PACK" build "$1" -o "$2" -q --time "$QM_PACK_TIME" >"$QM_TMP/pack.log" 2>&1 ||
-        qm_fail "quillpack build $1: $(cat "$QM_TMP/pack.log")"
 }
 
 # install_silently SETUP.exe: runs it with the silent switch; it must end

@@ -13,7 +13,7 @@ set -eu
 
 qm_begin
 PROGRAM=$QM_BUILD/win/test_folders.exe
-[ -f "$PROGRAM" ] || qm_fail "missing $PROGRAM (run make)"
+qm_need "$PROGRAM"
 APPDEFAULTS='HKCU\Software\Wine\AppDefaults'
 SHELL_FOLDERS='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 PROFILES='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList'

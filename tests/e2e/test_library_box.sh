@@ -10,7 +10,7 @@ set -eu
 
 qm_begin
 PROGRAM=$QM_BUILD/win/test_library_calls.exe
-[ -f "$PROGRAM" ] || qm_fail "missing $PROGRAM (run make)"
+qm_need "$PROGRAM"
 CAPTION='dll function returned'
 
 # boxed NAME EXPECTED-TEXT EXPECTED-OUTPUT ARGS...: the box shows the text,

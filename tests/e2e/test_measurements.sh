@@ -12,7 +12,7 @@ set -eu
 
 qm_begin
 PROGRAM=$QM_BUILD/win/test_prerequisites.exe
-[ -f "$PROGRAM" ] || qm_fail "missing $PROGRAM (run make)"
+qm_need "$PROGRAM"
 IE='HKLM\Software\Microsoft\Internet Explorer'
 IE_OLD='HKLM\Software\Microsoft\Windows\Internet Explorer'
 ACCESS='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\MSACCESS.EXE'

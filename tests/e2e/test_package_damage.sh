@@ -10,9 +10,6 @@ set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
 qm_begin
-QP=$QM_BUILD/quillpack
-[ -x "$QP" ] || qm_fail "missing $QP (run make)"
-[ -f "$QM_EXE" ] || qm_fail "missing $QM_EXE (run make)"
 
 src=$QM_TMP/product
 mkdir -p "$src/app"
@@ -27,8 +24,7 @@ checksum = $1
 [[files]]
 source = "app"
 TOML
-    "$QP" build "$src/project.toml" -o "$2" -q --time 1000000000 >"$QM_TMP/qp.out" 2>"$QM_TMP/qp.err" ||
-        qm_fail "quillpack build: $(cat "$QM_TMP/qp.err")"
+    qm_pack "$src/project.toml" "$2"
 }
 build true "$QM_TMP/checked.exe"
 build false "$QM_TMP/unchecked.exe"

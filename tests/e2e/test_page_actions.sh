@@ -10,8 +10,6 @@ set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
 qm_begin
-PACK=$QM_BUILD/quillpack
-[ -x "$PACK" ] || qm_fail "missing $PACK (run make)"
 probe=$(qm_winpath "$QM_TOOLS/probe.exe")
 library=$(qm_winpath "$QM_TOOLS/calltarget.dll")
 target='C:\Program Files\Page Actions'
@@ -86,8 +84,7 @@ arguments = "start-up"
 page = "startup"
 show = "maximized"
 TOML
-"$PACK" build "$src/project.toml" -o "$QM_TMP/setup.exe" -q >"$QM_TMP/pack.log" 2>&1 ||
-    qm_fail "quillpack: $(cat "$QM_TMP/pack.log")"
+qm_pack "$src/project.toml" "$QM_TMP/setup.exe"
 
 # Opening a text file starts the probe with the file's path.
 wine reg add 'HKCR\txtfile\shell\open\command' /ve /d "\"$probe\" \"%1\"" /f \

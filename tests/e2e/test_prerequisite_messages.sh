@@ -12,7 +12,7 @@ set -eu
 
 qm_begin
 PROGRAM=$QM_BUILD/win/test_prerequisites.exe
-[ -f "$PROGRAM" ] || qm_fail "missing $PROGRAM (run make)"
+qm_need "$PROGRAM"
 CAPTION='Acme Suite Setup'
 APPDEFAULTS='HKCU\Software\Wine\AppDefaults'
 

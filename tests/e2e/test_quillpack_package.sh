@@ -8,9 +8,6 @@ set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
 qm_begin
-QP=$QM_BUILD/quillpack
-[ -x "$QP" ] || qm_fail "missing $QP (run make)"
-[ -f "$QM_EXE" ] || qm_fail "missing $QM_EXE (run make)"
 
 # A small product; its only file is a text whose bytes we can find again.
 src=$QM_TMP/product
@@ -30,8 +27,7 @@ TOML
 # build CHECKSUM OUT: builds the product; prints nothing.
 build() {
     project "$1"
-    "$QP" build "$src/project.toml" -o "$2" -q --time 1000000000 >"$QM_TMP/qp.out" 2>"$QM_TMP/qp.err" ||
-        qm_fail "quillpack build: $(cat "$QM_TMP/qp.err")"
+    qm_pack "$src/project.toml" "$2"
 }
 
 # damage FILE: changes one byte of the packaged readme (outside the header).
@@ -59,14 +55,14 @@ starts() {
 }
 
 build true "$QM_TMP/good.exe"
-"$QP" inspect "$QM_TMP/good.exe" >"$QM_TMP/inspect.out" || qm_fail "inspect refused a fresh build"
+"$QM_PACK" inspect "$QM_TMP/good.exe" >"$QM_TMP/inspect.out" || qm_fail "inspect refused a fresh build"
 starts good "$QM_TMP/good.exe"
 
 qm_log "case: damaged"
 cp "$QM_TMP/good.exe" "$QM_TMP/damaged.exe"
 damage "$QM_TMP/damaged.exe"
 rc=0
-"$QP" inspect "$QM_TMP/damaged.exe" >"$QM_TMP/inspect.out" 2>&1 || rc=$?
+"$QM_PACK" inspect "$QM_TMP/damaged.exe" >"$QM_TMP/inspect.out" 2>&1 || rc=$?
 qm_assert_eq 6 "$rc" "inspect of the damaged package"
 cp "$QM_TMP/damaged.exe" "$(qm_cdrive damaged.exe)"
 qm_start damaged 'C:\damaged.exe'

@@ -9,7 +9,7 @@ set -eu
 
 qm_begin
 tool=$QM_BUILD/win/test_restart_files.exe
-[ -f "$tool" ] || qm_fail "missing $tool (run make)"
+qm_need "$tool"
 
 dir=$(qm_cdrive QR)
 mkdir -p "$dir"

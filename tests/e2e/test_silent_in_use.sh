@@ -16,7 +16,7 @@ cp "$QM_FIXTURES/inuse/project.toml" "$src/"
 printf 'new busy\n' >"$src/app/busy.dat"
 printf 'free\n' >"$src/app/free.dat"
 printf 'new shared\n' >"$src/shared/common.dat"
-pack "$src/project.toml" "$QM_TMP/setup.exe"
+qm_pack "$src/project.toml" "$QM_TMP/setup.exe"
 
 target=$(qm_cdrive 'Program Files/InUse Test')
 common=$(qm_cdrive 'Program Files/Common Files/InUseShared')

@@ -10,7 +10,7 @@ set -eu
 
 qm_begin
 acme_sources "$QM_TMP/acme"
-pack "$QM_TMP/acme/project.toml" "$QM_TMP/setup.exe"
+qm_pack "$QM_TMP/acme/project.toml" "$QM_TMP/setup.exe"
 
 target=$(qm_cdrive 'Program Files/Acme Suite')
 # What was there before: a read-only file the installation replaces, a

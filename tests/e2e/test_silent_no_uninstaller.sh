@@ -12,7 +12,7 @@ mkdir -p "$src/app"
 printf 'content\n' >"$src/app/file.txt"
 printf '[product]\nname = "Plain Test"\nkey = "PlainTest"\nuninstall = false\n\n[[files]]\nsource = "app"\n' \
     >"$src/project.toml"
-pack "$src/project.toml" "$QM_TMP/setup.exe"
+qm_pack "$src/project.toml" "$QM_TMP/setup.exe"
 
 install_silently "$QM_TMP/setup.exe"
 target=$(qm_cdrive 'Program Files/Plain Test')

@@ -62,7 +62,7 @@ while read -r name overwrite version packaged existing when replaced; do
     fi
     cp "$target/$name/f.bin" "$QM_TMP/$name.before" 2>/dev/null || : >"$QM_TMP/$name.before"
 done <<<"$CASES"
-pack "$src/project.toml" "$QM_TMP/setup.exe"
+qm_pack "$src/project.toml" "$QM_TMP/setup.exe"
 
 install_silently "$QM_TMP/setup.exe"
 

@@ -18,7 +18,7 @@ printf 'a\n' >"$src/app/a.txt"
 printf 'new\n' >"$src/app/a-replaced.txt"
 printf 'blocked\n' >"$src/app/blocked.txt"
 printf 'shared\n' >"$src/shared/rb.dat"
-pack "$src/project.toml" "$QM_TMP/setup.exe"
+qm_pack "$src/project.toml" "$QM_TMP/setup.exe"
 
 CAPTION='Rollback Test Setup'
 target=$(qm_cdrive 'Program Files/Rollback Test')

@@ -7,7 +7,7 @@ set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
 qm_begin
-[ -f "$QM_EXE" ] || qm_fail "missing $QM_EXE (run make)"
+qm_need "$QM_EXE"
 
 HEADER='=== Quillmount log file ==='
 SETUP_TEXT='This setup program carries no setup package.'

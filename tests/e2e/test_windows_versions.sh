@@ -11,9 +11,7 @@ set -eu
 
 qm_begin
 PROGRAM=$QM_BUILD/win/test_prerequisites.exe
-PACK=$QM_BUILD/quillpack
-[ -f "$PROGRAM" ] || qm_fail "missing $PROGRAM (run make)"
-[ -x "$PACK" ] || qm_fail "missing $PACK (run make)"
+qm_need "$PROGRAM"
 APPDEFAULTS='HKCU\Software\Wine\AppDefaults'
 
 # posing VERSION FILE NAME: a copy of FILE, named NAME, that Wine tells it
@@ -78,8 +76,7 @@ program = '$probe'
 arguments = "start-up"
 page = "startup"
 TOML
-    "$PACK" build "$src/project.toml" -o "$QM_TMP/setup-$1.exe" -q >"$QM_TMP/pack.log" 2>&1 ||
-        qm_fail "quillpack: $(cat "$QM_TMP/pack.log")"
+    qm_pack "$src/project.toml" "$QM_TMP/setup-$1.exe"
 }
 
 # installs REQUIREMENT VERSION RAN: a silent setup on VERSION; RAN is 1 when

@@ -51,13 +51,7 @@ TEST_F(Script, InstallPathDefaultFromTheRegistry) {
         {"", true, "C:\\Program Files\\Acme", 1},
     };
     for (auto& k : cases) {
-        ByteBuffer b = MakeByteBuffer();
-        if (k.definedBefore) AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
-        ProductFields p;
-        p.installPath = k.line;
-        AddProduct(b, p);
-        if (!k.definedBefore) AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
-        WalkFresh(b);
+        WalkInstallPathDefault(k.line, k.definedBefore);
         EXPECT_STREQ(GetVariable("%installpath%"), k.want) << k.line;
         EXPECT_EQ(ListCount(app.variableNames), k.definitions) << k.line;
     }

@@ -23,6 +23,8 @@ QM_WINE_DIR=$QM_BUILD/wine
 QM_TOOLS=$QM_BUILD/tools
 QM_EXE=$QM_BUILD/quillmount.exe
 QM_SHOTS=$QM_BUILD/screenshots
+QM_PACK=$QM_BUILD/quillpack
+QM_PACK_TIME=1700000000   # every packaged file's time, so tests know it exactly
 export QM_ROOT QM_BUILD
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 unset WINESERVER WINELOADER
@@ -53,6 +55,19 @@ qm_assert_contains() {
 
 qm_assert_file() { [ -f "$1" ] || qm_fail "missing file $1"; }
 qm_assert_no_file() { [ ! -e "$1" ] || qm_fail "unexpected file $1"; }
+# qm_need FILE...: the build products a test runs must exist.
+qm_need() {
+    local f
+    for f in "$@"; do [ -e "$f" ] || qm_fail "missing $f (run make)"; done
+}
+
+# qm_pack PROJECT OUT.exe: a setup program made by quillpack from a project
+# file, with every packaged file's time pinned to QM_PACK_TIME.
+qm_pack() {
+    qm_need "$QM_PACK" "$QM_EXE"
+    "$QM_PACK" build "$1" -o "$2" -q --time "$QM_PACK_TIME" >"$QM_TMP/pack.log" 2>&1 ||
+        qm_fail "quillpack build $1: $(cat "$QM_TMP/pack.log")"
+}
 
 # ---- the template prefix ------------------------------------------------------
 

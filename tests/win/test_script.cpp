@@ -32,13 +32,7 @@ static void RunRegistryDefaultCases(CaseRun& run) {
     };
     int i = 0;
     for (auto& k : cases) {
-        ByteBuffer b = MakeByteBuffer();
-        if (k.definedBefore) AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
-        ProductFields p;
-        p.installPath = k.line;
-        AddProduct(b, p);
-        if (!k.definedBefore) AddVariable(b, "%InstallPath%", "C:\\Program Files\\Acme");
-        WalkFresh(b);
+        WalkInstallPathDefault(k.line, k.definedBefore);
         run.Same(GetVariable("%InstallPath%"), k.want, "registry-default", i++);
     }
     RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
