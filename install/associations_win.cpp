@@ -6,7 +6,7 @@
 #include "install/log_format.h"
 #include "install/registry_entries.h"
 #include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"
 

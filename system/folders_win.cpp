@@ -4,7 +4,7 @@
 #include "system/folders.h"
 
 #include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/prerequisites.h"
 #include "util/disk.h"

@@ -3,7 +3,7 @@
 // of NT below its profiles directory, and the media folders exist only where
 // the shell recorded them, so some of them are made and recorded here.
 #include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/folders.h"
 #include "system/version_rules.h"

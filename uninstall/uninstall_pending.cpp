@@ -1,7 +1,7 @@
 // Stand-ins for the parts of the uninstaller that are still being built: the
 // interactive uninstaller says so rather than pretend, and a restart is
 // reported as failed.
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "uninstall/uninstall_worker.h"
 #include "util/messages.h"

@@ -9,7 +9,7 @@
 #include "install/registry_ops.h"
 #include "install/registry_text.h"
 #include "install/shared_counts.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "ui/yes_all_dialog.h"
 #include "util/disk.h"
 #include "util/heap.h"
