@@ -5,7 +5,7 @@
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/registry_entries.h"
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -3,7 +3,7 @@
 // temporary folder, so a resolved placeholder is never empty.
 #include "system/folders.h"
 
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/prerequisites.h"
