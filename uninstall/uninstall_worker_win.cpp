@@ -6,11 +6,11 @@
 
 #include "install/launch.h"
 #include "install/log_format.h"
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "install/registry_text.h"
 #include "install/shared_counts.h"
 #include "state/app_state.h"
-#include "ui/yes_all_dialog.h"
+#include "uninstall/uninstall_questions.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
