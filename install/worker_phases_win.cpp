@@ -8,8 +8,10 @@
 #include "install/registry_entries.h"
 #include "install/shared_counts.h"
 #include "install/shortcut.h"
+#include "install/worker_checkpoint.h"
 #include "install/worker_view.h"
 #include "package/script.h"
+#include "package/shortcut_kinds.h"
 #include "state/app_state.h"
 #include "system/placeholders.h"
 #include "util/disk.h"
@@ -17,13 +19,6 @@
 #include "util/messages.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
-
-enum {
-    ERROR_REGISTRY_KEY = 24,
-    ERROR_REGISTRY_VALUE = 25,
-    ERROR_SHORTCUT = 27,
-    ERROR_ASSOCIATION = 30,
-};
 
 // Copies of the fields of this thread's last split: the calls that follow
 // may split lines of their own.
@@ -63,14 +58,11 @@ void AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
 
 // ---- shortcuts ----------------------------------------------------------------------
 
-static bool Names(const char* text, const char* what) { return FindPattern(text, what, -1, false) != 0; }
-
 // The user's choices on the Start Menu page decide which shortcuts are made.
 static bool ShortcutChosen(const char* raw) {
-    if (Names(raw, "%ShortcutsGroup%") && !app.shortcutKindChecked[0]) return false;
-    if ((Names(raw, "<Desktop>") || Names(raw, "<CommonDesktop>")) && !app.shortcutKindChecked[1])
-        return false;
-    if (Names(raw, "<QuickLaunch>") && !app.shortcutKindChecked[2]) return false;
+    unsigned kinds = ShortcutKindsOf(raw);
+    for (int kind = 0; kind < SHORTCUT_KIND_COUNT; ++kind)
+        if (HasShortcutKind(kinds, kind) && !app.shortcutKindChecked[kind]) return false;
     return true;
 }
 
@@ -110,7 +102,7 @@ static bool CreateOneShortcut(const Fields& f) {
 }
 
 bool CreateShortcuts() {
-    if (ListCount(app.shortcuts)) ShowPhaseCaption(CAPTION_SHORTCUTS);
+    if (ListCount(app.shortcuts)) ShowPhaseCaption(INSTALLING_TEXT_SHORTCUTS);
     for (int i = 0; i < ListCount(app.shortcuts); ++i) {
         if (!KeepGoing()) return false;
         const char* raw = ListGet(app.shortcuts, i);
@@ -132,7 +124,7 @@ bool CreateShortcuts() {
 // ---- registry ---------------------------------------------------------------------------
 
 bool WriteRegistryEntries() {
-    if (ListCount(app.registryEntries) || app.uninstallSupport) ShowPhaseCaption(CAPTION_REGISTRY);
+    if (ListCount(app.registryEntries) || app.uninstallSupport) ShowPhaseCaption(INSTALLING_TEXT_REGISTRY);
     for (int i = 0; i < ListCount(app.registryEntries); ++i) {
         if (!KeepGoing()) return false;
         RegistryWriteResult result = WriteRegistryEntry(ListGet(app.registryEntries, i));
@@ -195,7 +187,7 @@ static void WriteIniValue(const Fields& f) {
 }
 
 bool WriteIniEntries() {
-    if (ListCount(app.iniEntries)) ShowPhaseCaption(CAPTION_INI_FILES);
+    if (ListCount(app.iniEntries)) ShowPhaseCaption(INSTALLING_TEXT_INI_FILES);
     for (int i = 0; i < ListCount(app.iniEntries); ++i) {
         if (!KeepGoing()) return false;
         char* line = ExpandVariables(ListGet(app.iniEntries, i));
@@ -214,7 +206,7 @@ bool WriteIniEntries() {
 // ---- associations ---------------------------------------------------------------------
 
 bool WriteFileAssociations() {
-    if (ListCount(app.fileAssociations)) ShowPhaseCaption(CAPTION_ASSOCIATIONS);
+    if (ListCount(app.fileAssociations)) ShowPhaseCaption(INSTALLING_TEXT_ASSOCIATIONS);
     for (int i = 0; i < ListCount(app.fileAssociations); ++i) {
         if (!KeepGoing()) return false;
         char* line = ExpandVariables(ListGet(app.fileAssociations, i));
@@ -235,7 +227,7 @@ bool WriteFileAssociations() {
 // ---- finishing ------------------------------------------------------------------------
 
 bool FinishInstallation(const char* uninstallerPath) {
-    ShowPhaseCaption(CAPTION_FINISHING);
+    ShowPhaseCaption(INSTALLING_TEXT_FINISHING);
     if (!KeepGoing()) return false;
     SetEvent(app.installDoneEvent);
     RecordEntryLines(app.rollbackLogFile, LOG_RUN, app.workerRuns);

@@ -9,6 +9,7 @@
 #include "system/registry_ops.h"
 #include "install/registry_text.h"
 #include "install/shared_counts.h"
+#include "install/worker_checkpoint.h"
 #include "state/app_state.h"
 #include "uninstall/uninstall_questions.h"
 #include "util/disk.h"
@@ -160,12 +161,6 @@ static void UndoLine(const UninstallRun& run, const char* line) {
     default: break;
     }
     MemRelease(path);
-}
-
-static bool KeepGoing() {
-    WaitForSingleObject(app.proceedEvent, INFINITE);
-    MSG msg;
-    return !PeekMessageA(&msg, (HWND)-1, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 DWORD WINAPI UninstallWorkerThread(void* window) {
