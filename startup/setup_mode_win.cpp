@@ -2,6 +2,7 @@
 // run the wizard or the silent installation and decide the end of the run.
 #include "install/components.h"
 #include "install/launch.h"
+#include "install/page_actions.h"
 #include "install/worker.h"
 #include "package/package_reader.h"
 #include "package/script.h"

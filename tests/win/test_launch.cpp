@@ -8,7 +8,7 @@
 #include "install/launch.h"
 #include "state/app_state.h"
 #include "startup/stages.h"
-#include "ui/wizard.h"
+#include "install/page_actions.h"
 #include "util/text.h"
 #include "win/check.h"
 #include "win/scratch.h"
