@@ -6,11 +6,11 @@
 
 #include "install/launch.h"
 #include "install/log_format.h"
-#include "system/registry_ops.h"
 #include "install/registry_text.h"
 #include "install/shared_counts.h"
 #include "install/worker_checkpoint.h"
 #include "state/app_state.h"
+#include "system/registry_ops.h"
 #include "uninstall/uninstall_questions.h"
 #include "util/disk.h"
 #include "util/heap.h"
