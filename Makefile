@@ -5,21 +5,25 @@
 JOBS ?= $(shell nproc)
 HOST := build/host
 WIN := build/win
+# QM_WERROR=1 (as .ci/run sets it) builds both sides with warnings as errors.
+WERROR := $(if $(filter 1,$(QM_WERROR)),-DQM_WERROR=ON)
 
 .PHONY: all deps demo test fuzz clean host win
 
 all: win host
 
 $(WIN)/CMakeCache.txt:
-	cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	cmake -S . -B $(WIN) -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(WERROR) >/dev/null
 
 $(HOST)/CMakeCache.txt:
-	cmake -S . -B $(HOST) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(HOST) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) >/dev/null
 
 win: $(WIN)/CMakeCache.txt
+	$(if $(WERROR),cmake $(WERROR) $(WIN) >/dev/null)
 	cmake --build $(WIN) -j $(JOBS)
 
 host: $(HOST)/CMakeCache.txt
+	$(if $(WERROR),cmake $(WERROR) $(HOST) >/dev/null)
 	cmake --build $(HOST) -j $(JOBS)
 
 deps:

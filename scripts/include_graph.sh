@@ -31,9 +31,11 @@ while read -r from to count; do
     printf '  %-10s %-10s %4d%s\n' "$from" "$to" "$count" "$note"
 done <<<"$pairs"
 
-# Any cycle besides the allowed pair (tsort names the loop).
-if ! grep -v "^$allowed_up " <<<"$pairs" | awk '{print $1, $2}' | tsort >/dev/null; then
-    echo "the subsystem includes form a cycle" >&2
+# Any cycle besides the allowed pair (tsort names the subsystems in it).
+loop=$(grep -v "^$allowed_up " <<<"$pairs" | awk '{print $1, $2}' | tsort 2>&1 >/dev/null |
+    awk '/contains a loop/ { n++ } n == 1 && !/contains a loop/ { sub(/^tsort: /, ""); printf " %s", $0 }')
+if [ -n "$loop" ]; then
+    echo "the subsystem includes form a cycle:$loop" >&2
     status=1
 fi
 [ $status -eq 0 ] && echo "layering holds: ${layers[*]} (lowest first)"

@@ -1,7 +1,7 @@
 #!/bin/bash
-# Runs every test of a finished build: the host-side suite and the
-# Windows-side suite (its programs run under Wine), two tests at a time each,
-# then prints both summaries; fails when either suite fails.
+# Runs every test of a finished build: the layering check, the host-side
+# suite and the Windows-side suite (its programs run under Wine), two tests
+# at a time each, then prints both summaries; fails when any of them fails.
 set -u
 cd "$(dirname "$0")/.."
 export QM_ROOT=$PWD QM_BUILD=$PWD/build
@@ -22,6 +22,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 status=0
+echo "=== layering ==="
+layering="holds"
+./scripts/include_graph.sh || { layering="broken (see above)"; status=1; }
+
 for side in host win; do
     if [ ! -d "build/$side" ]; then
         echo "build/$side is missing: run make first" >&2
@@ -35,6 +39,7 @@ done
 
 echo
 echo "=== summary ==="
+echo "layering: $layering"
 for side in host win; do
     [ -f "$logs/$side.log" ] || continue
     echo "$side:"
