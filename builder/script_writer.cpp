@@ -10,6 +10,7 @@
 #include "builder/text_encoding.h"
 
 #include "package/format.h"
+#include "util/byte_order.h"
 
 namespace qp {
 namespace {
@@ -26,10 +27,9 @@ struct Script {
     }
 };
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back((uint8_t)(x >> 8 * i));
+    v.resize(v.size() + 4);
+    StoreWord32(v.data() + v.size() - 4, x);
 }
 
 std::string Replace(std::string s, const std::string& what, const std::string& with) {
@@ -139,10 +139,10 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
     };
     if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return fail("not a BMP file");
     const uint8_t* h = bmp.data() + 14;
-    uint32_t headerSize = U32(h), offBits = U32(bmp.data() + 10), compression = U32(h + 16);
-    int32_t width = (int32_t)U32(h + 4), height = (int32_t)U32(h + 8);
-    uint16_t bits = U16(h + 14);
-    uint32_t used = U32(h + 32);
+    uint32_t headerSize = LoadWord32(h), offBits = LoadWord32(bmp.data() + 10), compression = LoadWord32(h + 16);
+    int32_t width = (int32_t)LoadWord32(h + 4), height = (int32_t)LoadWord32(h + 8);
+    uint16_t bits = LoadWord16(h + 14);
+    uint32_t used = LoadWord32(h + 32);
     if (headerSize < 40 || 14ull + headerSize > bmp.size()) return fail("the BMP header is damaged or of an old kind");
     if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32)))
         return fail("compressed BMP files cannot be shown; save it uncompressed");
@@ -173,7 +173,7 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
     out.insert(out.end(), h, h + 40);
     out[14] = 40;
     out[15] = out[16] = out[17] = 0;
-    for (int i = 0; i < 4; ++i) out[14 + 20 + i] = (uint8_t)(pixels >> 8 * i);
+    StoreWord32(out.data() + 14 + 20, (uint32_t)pixels);
     out.insert(out.end(), table.begin(), table.end());
     out.insert(out.end(), bmp.begin() + offBits, bmp.begin() + offBits + (long)pixels);
     return out;

@@ -90,6 +90,7 @@
 #ifndef QM_PACKAGE_FORMAT_H
 #define QM_PACKAGE_FORMAT_H
 
+#include "util/byte_order.h"
 #include "util/platform.h"
 
 // Program header: its size and the fields patched into it.
@@ -163,20 +164,6 @@ enum {
     PRODUCT_NO_MAKER_LINK = 0x01,
     PRODUCT_VERIFY_CHECKSUM = 0x02,
 };
-
-// Little-endian numbers in a byte buffer.
-inline WORD LoadWord16(const BYTE* p) { return (WORD)(p[0] | p[1] << 8); }
-inline DWORD LoadWord32(const BYTE* p) {
-    return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24;
-}
-inline void StoreWord16(BYTE* p, WORD v) {
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)(v >> 8);
-}
-inline void StoreWord32(BYTE* p, DWORD v) {
-    StoreWord16(p, (WORD)v);
-    StoreWord16(p + 2, (WORD)(v >> 16));
-}
 
 // The package's coordinates as the program header holds them.
 struct ProgramHeader {
