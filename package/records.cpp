@@ -6,6 +6,7 @@
 #include "package/record_items.h"
 #include "package/script.h"
 #include "package/script_system.h"
+#include "package/shortcut_kinds.h"
 #include "state/app_state.h"
 #include "system/folders.h"
 #include "util/heap.h"
@@ -14,7 +15,7 @@
 static const char kDefaultFace[] = "MS Sans Serif";
 static const char kPreferredFace[] = "Tahoma";
 
-enum { FIRST_DIALOG = 129, SECOND_DIALOG_SET = 20, DEFAULT_ACTION_PAGE = 11 };
+enum { DEFAULT_ACTION_PAGE = PAGE_FINISH };
 
 // Replaces an owned string field.
 static void ReplaceText(char*& field, char* text) {
@@ -46,7 +47,7 @@ static void DefineVariable(const VariableItems& v) {
 static void EnablePages(const PagesItems& p) {
     for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) {
         app.pages[i].enabled = p.pages.shown[i] != 0;
-        app.pages[i].dialogId = FIRST_DIALOG + i + app.dialogSetOffset;
+        app.pages[i].dialogId = FIRST_PAGE_DIALOG + i + app.dialogSetOffset;
     }
 }
 
@@ -159,7 +160,7 @@ static void ApplyProduct(const ProductItems& p) {
     ApplyInstallPathDefault(p.installPath);
     ApplyLaunchText(p.openAfter, app.openAfterInstall, app.openAfterInstallEnabled);
     ApplyLaunchText(p.runAfter, app.runAfterInstall, app.runAfterInstallEnabled);
-    app.dialogSetOffset = p.flags & PRODUCT_SECOND_DIALOG_SET ? SECOND_DIALOG_SET : 0;
+    app.dialogSetOffset = p.flags & PRODUCT_SECOND_DIALOG_SET ? SECOND_SET_OFFSET : 0;
     app.groupChoice = (p.flags & PRODUCT_GROUP_CHOICE) != 0;
     app.desktopChoice = (p.flags & PRODUCT_DESKTOP_CHOICE) != 0;
     app.quickLaunchChoice = (p.flags & PRODUCT_QUICK_LAUNCH_CHOICE) != 0;
@@ -175,13 +176,9 @@ static void ApplyProduct(const ProductItems& p) {
 static void StoreShortcut(const LineItems& l) {
     const char* line = l.text;
     ListAppend(app.shortcuts, line);
-    bool kinds[3] = {
-        FindPattern(line, "%ShortcutsGroup%", -1, false) != 0,
-        FindPattern(line, "<Desktop>", -1, false) || FindPattern(line, "<CommonDesktop>", -1, false),
-        FindPattern(line, "<QuickLaunch>", -1, false) != 0,
-    };
-    for (int i = 0; i < 3; ++i)
-        if (kinds[i]) app.shortcutKinds[i] = app.shortcutKindChecked[i] = 1;
+    unsigned kinds = ShortcutKindsOf(line);
+    for (int i = 0; i < SHORTCUT_KIND_COUNT; ++i)
+        if (HasShortcutKind(kinds, i)) app.shortcutKinds[i] = app.shortcutKindChecked[i] = 1;
 }
 
 // The list a page action goes to: a page's own (1..12 = page + 1), the

@@ -2,33 +2,33 @@
 // run the wizard or the silent installation and decide the end of the run.
 #include "install/components.h"
 #include "install/launch.h"
+#include "install/page_actions.h"
 #include "install/worker.h"
 #include "package/package_reader.h"
 #include "package/script.h"
-#include "state/app_state.h"
 #include "startup/command_line.h"
-#include "state/message_tables.h"
 #include "startup/run_modes.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/prerequisites.h"
-#include "uninstall/uninstall.h"
 #include "ui/wizard.h"
+#include "uninstall/uninstall.h"
 #include "util/heap.h"
 #include "util/messages.h"
-
-enum { FINISH_PAGE = 11 };
 
 static bool Signalled(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
 static const char* SetupMessage(int n) { return MessageOrEmpty(app.messagesA, n); }
 
 static int RestartQuestion() {
-    return app.pendingReplacements && ListCount(app.replaceAtReboot) ? 5 : 1;
+    return app.pendingReplacements && ListCount(app.replaceAtReboot) ? SETUP_RESTART_FOR_REPLACEMENTS
+                                                                     : SETUP_RESTART_NOW;
 }
 
 static void Restart(UINT styleBase, HWND owner) {
     if (!RestartSystem(false))
-        MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, 29), 0,
+        MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
                        styleBase | MB_ICONERROR);
 }
 
@@ -41,9 +41,9 @@ static void LaunchAfterInstall(BYTE enabled, const char* command) {
 
 // The restart decision after the wizard; true when a restart is due.
 static bool DecideWizardRestart(UINT styleBase) {
-    bool finishShown = app.pages[FINISH_PAGE].enabled;
+    bool finishShown = app.pages[PAGE_FINISH].enabled;
     if (finishShown && !app.restartChoice) {
-        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(10), app.productKeyName,
+        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_RESTART_BEFORE_USE), app.productKeyName,
                        styleBase);
         return false;
     }
@@ -57,7 +57,7 @@ static void RunWizard() {
     RunStage(1);
     app.ownerWindow = app.backgroundEnabled ? CreateBackgroundWindow() : 0;
     if (!app.ownerWindow) app.ownerWindow = GetDesktopWindow();
-    app.frameDialog = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(142 + app.dialogSetOffset),
+    app.frameDialog = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(FRAME_DIALOG + app.dialogSetOffset),
                                          app.ownerWindow, FrameDialogProc, 0);
     if (app.frameDialog) {
         MSG msg;
@@ -65,16 +65,17 @@ static void RunWizard() {
             if (!IsDialogMessageA(app.frameDialog, &msg)) DispatchMessageA(&msg);
     } else {
         // Without its frame the wizard cannot run; say so instead of waiting.
-        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, 0), 0, MB_ICONERROR);
+        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0, MB_ICONERROR);
     }
-    if (app.exitPage != -1)
-        for (int page = app.exitPage == 12 ? 11 : app.exitPage; page <= 11; ++page)
-            RunPageActions(page);
+    if (app.exitPage != -1) {
+        int first = app.exitPage == PAGE_UNINSTALL ? (int)PAGE_FINISH : (int)app.exitPage;
+        for (int page = first; page <= PAGE_FINISH; ++page) RunPageActions(page);
+    }
     UINT styleBase = app.backgroundEnabled ? 0 : MB_SYSTEMMODAL;
     bool restart = false;
     if (Signalled(app.installDoneEvent)) {
-        if (!app.installWithoutErrors && !app.pages[FINISH_PAGE].enabled)
-            MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(9), 0,
+        if (!app.installWithoutErrors && !app.pages[PAGE_FINISH].enabled)
+            MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_FINISHED_WITH_ERRORS), 0,
                            styleBase | MB_ICONEXCLAMATION);
         if (app.restartRequired) {
             restart = DecideWizardRestart(styleBase);
@@ -89,17 +90,17 @@ static void RunWizard() {
 
 static void RunSilently() {
     app.ownerWindow = GetDesktopWindow();
-    for (int page = 0; page <= 9; ++page) RunPageActions(page);
+    for (int page = PAGE_LANGUAGE; page <= PAGE_READY; ++page) RunPageActions(page);
     // The installing page would have decided the components; without it the
     // silent run decides them the same way.
     EvaluateComponentConditions();
     app.workerThread = CreateThread(0, 0, InstallWorkerThread, 0, 0, &app.workerThreadId);
     if (app.workerThread) WaitForSingleObject(app.workerThread, INFINITE);
-    RunPageActions(10);
-    RunPageActions(11);
+    RunPageActions(PAGE_INSTALLING);
+    RunPageActions(PAGE_FINISH);
     if (!Signalled(app.installDoneEvent)) return;
     if (!app.installWithoutErrors)
-        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(9), 0,
+        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_FINISHED_WITH_ERRORS), 0,
                        MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
     if (!app.restartChoice) return;
     if (MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(RestartQuestion()), 0,

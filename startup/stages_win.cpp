@@ -144,7 +144,7 @@ static bool Stage1() {
 static bool Stage2() {
     char* name = ScratchText();
     if (!name) return false;
-    for (int id = 1; id < 98; ++id) {
+    for (int id = 1; id < LANGUAGE_SLOTS; ++id) {
         name[0] = 0;
         if (!GetLocaleInfoA((LCID)id, LOCALE_SENGLANGUAGE, name, SCRATCH_TEXT_SIZE)) continue;
         char* blank = FindChar(name, ' ', -1, true);
