@@ -56,12 +56,14 @@ static void PutItem(ByteBuffer& b, const WordRun& v) { PutBytes(b, v.data, 2 * v
 #define QM_PUT_ITEM(type, name) PutItem(b, items.name);
 
 // A reader of the payload and a writer of the whole record for one list.
-#define QM_RECORD_CODEC(Items, LIST)                                   \
-    static void ReadItems(PayloadCursor& c, Items& items) { LIST(QM_READ_ITEM) } \
-    void PutRecord(ByteBuffer& b, LONG type, const Items& items) {     \
-        DWORD head = BeginRecord(b, type);                             \
-        LIST(QM_PUT_ITEM)                                              \
-        EndRecord(b, head);                                            \
+#define QM_RECORD_CODEC(Items, LIST)                               \
+    static void ReadItems(PayloadCursor& c, Items& items) {        \
+        LIST(QM_READ_ITEM)                                         \
+    }                                                              \
+    void PutRecord(ByteBuffer& b, LONG type, const Items& items) { \
+        DWORD head = BeginRecord(b, type);                         \
+        LIST(QM_PUT_ITEM)                                          \
+        EndRecord(b, head);                                        \
     }
 
 QM_RECORD_CODEC(VariableItems, QM_VARIABLE_ITEMS)
