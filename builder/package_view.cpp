@@ -21,6 +21,7 @@
 #include "builder/text_encoding.h"
 #include "package/file_table.h"
 #include "package/format.h"
+#include "package/record_items.h"
 
 namespace qp {
 namespace {
@@ -130,100 +131,65 @@ const char* const kTypeNames[20] = {"", "VARIABLE", "PAGES", "LICENSE", "README"
                                     "REGISTRATION", "ASSOCIATION", "REQUIREMENTS", "TEXT_ITEM", "IMAGE",
                                     "COMPONENT"};
 
-// Prints one record's items; the payload is known to be well formed.
+std::string TableName(BYTE table) {
+    if (table <= TABLE_LAST_PAGE) return "page " + std::to_string(table);
+    if (table == TABLE_SETUP_MESSAGES) return "setup";
+    if (table == TABLE_ERROR_MESSAGES) return "error";
+    if (table == TABLE_CAPTIONS) return "caption";
+    return "table " + Hex(table);
+}
+
+void PrintProduct(std::ostream& out, const ProductItems& p) {
+    out << "key " << Show(p.keyName) << ", name " << Show(p.name) << ", text font " << Show(p.textFont)
+        << ", body " << Hex(p.colorA) << ", strip " << Hex(p.colorB) << ", title font " << Show(p.titleFont)
+        << ", header " << Hex(p.colorC) << ", options " << (int)p.options << ", install path from "
+        << Show(p.installPath) << ", open after " << Show(p.openAfter) << ", run after " << Show(p.runAfter)
+        << ", flags " << Hex(p.flags) << ", more flags " << Hex(p.moreFlags);
+}
+
+// Prints one record's items; the script is known to be well formed.
 void PrintRecord(std::ostream& out, const ScriptRecord& r) {
-    PayloadCursor c = MakeCursor(r.payload, r.length);
-    BYTE b = 0;
-    WORD w = 0;
-    DWORD d = 0;
+    RecordItems items;
+    DecodeRecord(r, items);
     switch (r.type) {
-    case RECORD_VARIABLE: {
-        const char* name = ReadText(c);
-        out << Show(name) << " = " << Show(ReadText(c));
-        break;
-    }
+    case RECORD_VARIABLE: out << Show(items.variable.name) << " = " << Show(items.variable.value); break;
     case RECORD_PAGES:
-        for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) {
-            ReadU8(c, b);
-            out << (b ? '1' : '0');
-        }
+        for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) out << (items.pages.pages.shown[i] ? '1' : '0');
         out << " (pages 0..11)";
         break;
     case RECORD_MESSAGE: {
-        ReadU16(c, w);
-        BYTE table = 0;
-        ReadU8(c, table);
-        ReadU8(c, b);
-        std::string where = table <= TABLE_LAST_PAGE ? "page " + std::to_string(table)
-                            : table == TABLE_SETUP_MESSAGES ? "setup"
-                            : table == TABLE_ERROR_MESSAGES ? "error"
-                            : table == TABLE_CAPTIONS ? "caption" : "table " + Hex(table);
-        out << "language " << w << " " << where << " " << (int)b << " " << Show(ReadText(c), LanguageCodePage(w));
+        const MessageItems& m = items.message;
+        out << "language " << m.language << " " << TableName(m.table) << " " << (int)m.number << " "
+            << Show(m.text, LanguageCodePage(m.language));
         break;
     }
     case RECORD_LANGUAGES:
-        ReadU8(c, b);
-        out << "auto-select " << (int)b << ", ids";
-        while (ReadU16(c, w)) out << " " << w;
+        out << "auto-select " << (int)items.languages.autoSelect << ", ids";
+        for (DWORD i = 0; i < items.languages.ids.count; ++i) out << " " << WordAt(items.languages.ids, i);
         break;
-    case RECORD_GRADIENT:
-        ReadU32(c, d);
-        out << "from " << Hex(d);
-        ReadU32(c, d);
-        out << " to " << Hex(d);
-        break;
-    case RECORD_ACCENT:
-        ReadU32(c, d);
-        out << Hex(d);
-        break;
-    case RECORD_PRODUCT: {
-        out << "key " << Show(ReadText(c));
-        out << ", name " << Show(ReadText(c));
-        out << ", text font " << Show(ReadText(c));
-        ReadU32(c, d);
-        out << ", body " << Hex(d);
-        ReadU32(c, d);
-        out << ", strip " << Hex(d);
-        out << ", title font " << Show(ReadText(c));
-        ReadU32(c, d);
-        out << ", header " << Hex(d);
-        ReadU8(c, b);
-        out << ", options " << (int)b;
-        out << ", install path from " << Show(ReadText(c));
-        out << ", open after " << Show(ReadText(c));
-        out << ", run after " << Show(ReadText(c));
-        ReadU8(c, b);
-        out << ", flags " << Hex(b);
-        ReadU8(c, b);
-        out << ", more flags " << Hex(b);
+    case RECORD_GRADIENT: out << "from " << Hex(items.gradient.from) << " to " << Hex(items.gradient.to); break;
+    case RECORD_ACCENT: out << Hex(items.accent.colour); break;
+    case RECORD_PRODUCT: PrintProduct(out, items.product); break;
+    case RECORD_REQUIREMENTS: {
+        const RequirementsItems& q = items.requirements;
+        out << "windows " << Show(q.windows) << ", directx " << Show(q.directX) << ", ie " << Show(q.ie)
+            << ", access " << Show(q.access) << ", dotnet " << Show(q.dotNet) << ", admin " << (int)q.admin;
         break;
     }
-    case RECORD_REQUIREMENTS:
-        for (const char* what : {"windows", "directx", "ie", "access", "dotnet"})
-            out << what << " " << Show(ReadText(c)) << ", ";
-        ReadU8(c, b);
-        out << "admin " << (int)b;
+    case RECORD_IMAGE:
+        out << items.image.bitmap.size << " bytes of bitmap, placement " << Show(items.image.placement);
         break;
-    case RECORD_IMAGE: {
-        ReadU32(c, d);
-        ReadBytes(c, d);
-        out << d << " bytes of bitmap, placement " << Show(ReadText(c));
-        break;
-    }
     case RECORD_COMPONENT: {
-        out << Show(ReadText(c));
-        ReadU32(c, d);
-        for (DWORD i = 0; i < d; ++i) out << (i ? ", " : " if ") << Show(ReadText(c));
+        out << Show(items.component.name);
+        const char* line = items.component.conditions.first;
+        for (DWORD i = 0; i < items.component.conditions.count; ++i, line = NextText(line))
+            out << (i ? ", " : " if ") << Show(line);
         break;
     }
     case RECORD_LICENSE:
-    case RECORD_README: {
-        const char* text = ReadText(c);
-        out << strlen(text) << " characters";
-        break;
-    }
+    case RECORD_README: out << strlen(items.line.text) << " characters"; break;
     default:
-        if (r.type >= 10 && r.type <= 17) out << Show(ReadText(c));
+        if (r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) out << Show(items.line.text);
         else out << r.length << " bytes (not a record type the setup program knows)";
     }
 }

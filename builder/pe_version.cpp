@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include "util/byte_order.h"
+
 namespace qp {
 namespace {
 
@@ -15,13 +17,11 @@ struct Image {
 
     std::optional<uint32_t> U32(uint64_t at) const {
         if (at + 4 > bytes.size()) return std::nullopt;
-        const unsigned char* p = (const unsigned char*)bytes.data() + at;
-        return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+        return LoadWord32((const BYTE*)bytes.data() + at);
     }
     std::optional<uint32_t> U16(uint64_t at) const {
         if (at + 2 > bytes.size()) return std::nullopt;
-        const unsigned char* p = (const unsigned char*)bytes.data() + at;
-        return p[0] | p[1] << 8;
+        return LoadWord16((const BYTE*)bytes.data() + at);
     }
 };
 

@@ -10,6 +10,8 @@
 #include "builder/text_encoding.h"
 
 #include "package/format.h"
+#include "package/record_items.h"
+#include "util/byte_order.h"
 
 namespace qp {
 namespace {
@@ -18,18 +20,12 @@ namespace {
 struct Script {
     ByteBuffer b = MakeByteBuffer();
     ~Script() { ReleaseByteBuffer(b); }
-    void Text(const std::string& s) { PutText(b, s.c_str()); }
-    void TextRecord(int type, const std::string& s) {
-        DWORD head = BeginRecord(b, type);
-        Text(s);
-        EndRecord(b, head);
-    }
+    void TextRecord(int type, const std::string& s) { PutRecord(b, type, LineItems{.text = s.c_str()}); }
 };
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back((uint8_t)(x >> 8 * i));
+    v.resize(v.size() + 4);
+    StoreWord32(v.data() + v.size() - 4, x);
 }
 
 std::string Replace(std::string s, const std::string& what, const std::string& with) {
@@ -53,35 +49,32 @@ std::string FontLine(const Font& f) {
 }
 
 void WriteProduct(Script& s, const Project& p) {
-    DWORD head = BeginRecord(s.b, RECORD_PRODUCT);
-    s.Text(p.key);
-    s.Text(p.name);
-    s.Text(FontLine(p.textFont));
-    PutU32(s.b, p.bodyColor);
-    PutU32(s.b, p.stripColor);
-    s.Text(FontLine(p.titleFont));
-    PutU32(s.b, p.headerColor);
-    PutU8(s.b, (p.welcomeInHeaderColor ? PRODUCT_WELCOME_IN_HEADER_COLOR : 0) |
-                   (p.backgroundCaption ? PRODUCT_BACKGROUND_CAPTION : 0));
-    s.Text(p.installPathRegistry);
-    s.Text(p.openAfterInstall);
-    s.Text(p.runAfterInstall);
-    PutU8(s.b, (p.secondDialogSet ? PRODUCT_SECOND_DIALOG_SET : 0) |
-                   (p.groupChoice ? PRODUCT_GROUP_CHOICE : 0) |
-                   (p.desktopChoice ? PRODUCT_DESKTOP_CHOICE : 0) |
-                   (p.quickLaunchChoice ? PRODUCT_QUICK_LAUNCH_CHOICE : 0) |
-                   (p.restart ? PRODUCT_RESTART : 0) | (p.uninstall ? PRODUCT_UNINSTALL_SUPPORT : 0));
-    PutU8(s.b, (p.makerLink ? 0 : PRODUCT_NO_MAKER_LINK) | (p.checksum ? PRODUCT_VERIFY_CHECKSUM : 0));
-    EndRecord(s.b, head);
+    std::string textFont = FontLine(p.textFont), titleFont = FontLine(p.titleFont);
+    ProductItems items{};
+    items.keyName = p.key.c_str();
+    items.name = p.name.c_str();
+    items.textFont = textFont.c_str();
+    items.colorA = p.bodyColor;
+    items.colorB = p.stripColor;
+    items.titleFont = titleFont.c_str();
+    items.colorC = p.headerColor;
+    items.options = (BYTE)((p.welcomeInHeaderColor ? PRODUCT_WELCOME_IN_HEADER_COLOR : 0) |
+                           (p.backgroundCaption ? PRODUCT_BACKGROUND_CAPTION : 0));
+    items.installPath = p.installPathRegistry.c_str();
+    items.openAfter = p.openAfterInstall.c_str();
+    items.runAfter = p.runAfterInstall.c_str();
+    items.flags = (BYTE)((p.secondDialogSet ? PRODUCT_SECOND_DIALOG_SET : 0) |
+                         (p.groupChoice ? PRODUCT_GROUP_CHOICE : 0) | (p.desktopChoice ? PRODUCT_DESKTOP_CHOICE : 0) |
+                         (p.quickLaunchChoice ? PRODUCT_QUICK_LAUNCH_CHOICE : 0) |
+                         (p.restart ? PRODUCT_RESTART : 0) | (p.uninstall ? PRODUCT_UNINSTALL_SUPPORT : 0));
+    items.moreFlags = (BYTE)((p.makerLink ? 0 : PRODUCT_NO_MAKER_LINK) | (p.checksum ? PRODUCT_VERIFY_CHECKSUM : 0));
+    PutRecord(s.b, RECORD_PRODUCT, items);
 }
 
 void Message(Script& s, int language, int table, int number, const std::string& text) {
-    DWORD head = BeginRecord(s.b, RECORD_MESSAGE);
-    PutU16(s.b, (WORD)language);
-    PutU8(s.b, (BYTE)table);
-    PutU8(s.b, (BYTE)number);
-    s.Text(text);
-    EndRecord(s.b, head);
+    MessageItems items{.language = (WORD)language, .table = (BYTE)table, .number = (BYTE)number,
+                       .text = text.c_str()};
+    PutRecord(s.b, RECORD_MESSAGE, items);
 }
 
 // Built-in texts are UTF-8; project texts arrive in the language's code page.
@@ -123,11 +116,15 @@ void WriteImage(Script& s, const Project& p, const BackgroundImage& image) {
     std::string why;
     std::vector<uint8_t> bmp = NormalizeBitmap(std::vector<uint8_t>(raw.begin(), raw.end()), why);
     if (bmp.empty()) throw ProjectError(p.file.string(), image.line, image.file.string() + ": " + why);
-    DWORD head = BeginRecord(s.b, RECORD_IMAGE);
-    PutU32(s.b, (DWORD)bmp.size());
-    PutBytes(s.b, bmp.data(), (DWORD)bmp.size());
-    s.Text(image.placement);
-    EndRecord(s.b, head);
+    ImageItems items{.bitmap = {(DWORD)bmp.size(), bmp.data()}, .placement = image.placement.c_str()};
+    PutRecord(s.b, RECORD_IMAGE, items);
+}
+
+void WriteComponent(Script& s, const Component& c) {
+    std::string run;
+    for (auto& line : c.conditions) run.append(line.c_str(), line.size() + 1);
+    TextRun conditions{(DWORD)c.conditions.size(), run.data(), (DWORD)run.size()};
+    PutRecord(s.b, RECORD_COMPONENT, ComponentItems{.name = c.name.c_str(), .conditions = conditions});
 }
 
 }  // namespace
@@ -139,10 +136,10 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
     };
     if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return fail("not a BMP file");
     const uint8_t* h = bmp.data() + 14;
-    uint32_t headerSize = U32(h), offBits = U32(bmp.data() + 10), compression = U32(h + 16);
-    int32_t width = (int32_t)U32(h + 4), height = (int32_t)U32(h + 8);
-    uint16_t bits = U16(h + 14);
-    uint32_t used = U32(h + 32);
+    uint32_t headerSize = LoadWord32(h), offBits = LoadWord32(bmp.data() + 10), compression = LoadWord32(h + 16);
+    int32_t width = (int32_t)LoadWord32(h + 4), height = (int32_t)LoadWord32(h + 8);
+    uint16_t bits = LoadWord16(h + 14);
+    uint32_t used = LoadWord32(h + 32);
     if (headerSize < 40 || 14ull + headerSize > bmp.size()) return fail("the BMP header is damaged or of an old kind");
     if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32)))
         return fail("compressed BMP files cannot be shown; save it uncompressed");
@@ -173,7 +170,7 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
     out.insert(out.end(), h, h + 40);
     out[14] = 40;
     out[15] = out[16] = out[17] = 0;
-    for (int i = 0; i < 4; ++i) out[14 + 20 + i] = (uint8_t)(pixels >> 8 * i);
+    StoreWord32(out.data() + 14 + 20, (uint32_t)pixels);
     out.insert(out.end(), table.begin(), table.end());
     out.insert(out.end(), bmp.begin() + offBits, bmp.begin() + offBits + (long)pixels);
     return out;
@@ -181,37 +178,26 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
 
 std::vector<uint8_t> WriteScript(const Project& p) {
     Script s;
-    for (auto& [name, value] : p.variables) {
-        DWORD head = BeginRecord(s.b, RECORD_VARIABLE);
-        s.Text(name);
-        s.Text(value);
-        EndRecord(s.b, head);
-    }
+    for (auto& [name, value] : p.variables)
+        PutRecord(s.b, RECORD_VARIABLE, VariableItems{.name = name.c_str(), .value = value.c_str()});
     WriteProduct(s, p);
 
-    DWORD head = BeginRecord(s.b, RECORD_PAGES);
-    for (bool shown : p.pages) PutU8(s.b, shown ? 1 : 0);
-    EndRecord(s.b, head);
+    BYTE shown[SCRIPT_PAGE_COUNT];
+    for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) shown[i] = p.pages[i] ? 1 : 0;
+    PutRecord(s.b, RECORD_PAGES, PagesItems{.pages = {shown}});
     if (p.licenseText) s.TextRecord(RECORD_LICENSE, *p.licenseText);
     if (p.readmeText) s.TextRecord(RECORD_README, *p.readmeText);
 
-    head = BeginRecord(s.b, RECORD_LANGUAGES);
-    PutU8(s.b, p.autoSelectLanguage ? 1 : 0);
-    for (int id : p.languages) PutU16(s.b, (WORD)id);
-    EndRecord(s.b, head);
+    std::vector<BYTE> ids(2 * p.languages.size());
+    for (size_t i = 0; i < p.languages.size(); ++i) StoreWord16(&ids[2 * i], (WORD)p.languages[i]);
+    LanguagesItems languages{.autoSelect = (BYTE)(p.autoSelectLanguage ? 1 : 0),
+                             .ids = {(DWORD)p.languages.size(), ids.data()}};
+    PutRecord(s.b, RECORD_LANGUAGES, languages);
     WriteTexts(s, p);
 
-    if (p.background) {
-        head = BeginRecord(s.b, RECORD_GRADIENT);
-        PutU32(s.b, p.gradientFrom);
-        PutU32(s.b, p.gradientTo);
-        EndRecord(s.b, head);
-    }
-    if (p.accentRgb) {
-        head = BeginRecord(s.b, RECORD_ACCENT);
-        PutU32(s.b, ColorRef(*p.accentRgb));
-        EndRecord(s.b, head);
-    }
+    if (p.background)
+        PutRecord(s.b, RECORD_GRADIENT, GradientItems{.from = p.gradientFrom, .to = p.gradientTo});
+    if (p.accentRgb) PutRecord(s.b, RECORD_ACCENT, AccentItems{.colour = ColorRef(*p.accentRgb)});
     for (auto& line : p.shortcuts) s.TextRecord(RECORD_SHORTCUT, line);
     for (auto& line : p.registry) s.TextRecord(RECORD_REGISTRY, line);
     for (auto& line : p.ini) s.TextRecord(RECORD_INI, line);
@@ -221,21 +207,14 @@ std::vector<uint8_t> WriteScript(const Project& p) {
     bool requirements = !(p.requiredWindows + p.requiredDirectX + p.requiredIE + p.requiredAccess +
                           p.requiredDotNet).empty() || p.adminRequired;
     if (requirements) {
-        head = BeginRecord(s.b, RECORD_REQUIREMENTS);
-        for (auto* r : {&p.requiredWindows, &p.requiredDirectX, &p.requiredIE, &p.requiredAccess, &p.requiredDotNet})
-            s.Text(*r);
-        PutU8(s.b, p.adminRequired ? 1 : 0);
-        EndRecord(s.b, head);
+        RequirementsItems items{.windows = p.requiredWindows.c_str(), .directX = p.requiredDirectX.c_str(),
+                                .ie = p.requiredIE.c_str(), .access = p.requiredAccess.c_str(),
+                                .dotNet = p.requiredDotNet.c_str(), .admin = (BYTE)(p.adminRequired ? 1 : 0)};
+        PutRecord(s.b, RECORD_REQUIREMENTS, items);
     }
     for (auto& line : p.textItems) s.TextRecord(RECORD_TEXT_ITEM, line);
     for (auto& image : p.images) WriteImage(s, p, image);
-    for (auto& c : p.components) {
-        head = BeginRecord(s.b, RECORD_COMPONENT);
-        s.Text(c.name);
-        PutU32(s.b, (DWORD)c.conditions.size());
-        for (auto& line : c.conditions) s.Text(line);
-        EndRecord(s.b, head);
-    }
+    for (auto& c : p.components) WriteComponent(s, c);
     PutEndRecord(s.b);
     if (s.b.failed) throw std::runtime_error("out of memory while writing the setup script");
     return std::vector<uint8_t>(s.b.data, s.b.data + s.b.size);

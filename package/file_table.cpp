@@ -3,15 +3,10 @@
 // table or group before anything behind it is touched.
 #include "package/file_table.h"
 
-static DWORD GetWord(const BYTE* p) {
-    return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24;
-}
+#include "util/byte_order.h"
 
 static BYTE* PutWord(BYTE* p, DWORD v) {
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)(v >> 8);
-    p[2] = (BYTE)(v >> 16);
-    p[3] = (BYTE)(v >> 24);
+    StoreWord32(p, v);
     return p + 4;
 }
 
@@ -43,7 +38,7 @@ static const char* GetText(const BYTE* base, DWORD& at, DWORD limit) {
 
 // Copies `n` words starting at p into out.
 static void GetWords(const BYTE* p, DWORD* out, int n) {
-    for (int i = 0; i < n; ++i) out[i] = GetWord(p + 4 * i);
+    for (int i = 0; i < n; ++i) out[i] = LoadWord32(p + 4 * i);
 }
 
 bool ReadFileGroup(const FileTableView& table, DWORD at, FileGroup& group) {
@@ -71,7 +66,7 @@ bool ReadFileEntry(const FileTableView& table, DWORD at, DWORD groupEnd, FileEnt
     DWORD cursor = at;
     entry.name = GetText(table.package, cursor, groupEnd);
     if (!entry.name || groupEnd - cursor < 5) return false;
-    entry.depth = GetWord(table.package + cursor);
+    entry.depth = LoadWord32(table.package + cursor);
     entry.flags = table.package[cursor + 4];
     cursor += 5;
     if (!EntryIsFile(entry)) {

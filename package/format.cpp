@@ -3,6 +3,7 @@
 // bytes come from a file that may be damaged or made by someone else.
 #include "package/format.h"
 
+#include "package/record_items.h"
 #include "util/heap.h"
 
 void ParseProgramHeader(const BYTE* header, ProgramHeader& fields) {
@@ -109,66 +110,9 @@ RecordStep NextRecord(ScriptStream& stream, ScriptRecord& record) {
     return STEP_RECORD;
 }
 
-static void SkipTexts(PayloadCursor& c, int n) {
-    while (n-- > 0) ReadText(c);
-}
-
-static void SkipBytes(PayloadCursor& c, DWORD n) { ReadBytes(c, n); }
-
-// PRODUCT: three texts and numbers interleaved (see format.h).
-static void SkipProduct(PayloadCursor& c) {
-    SkipTexts(c, 3);
-    SkipBytes(c, 8);
-    SkipTexts(c, 1);
-    SkipBytes(c, 5);
-    SkipTexts(c, 3);
-    SkipBytes(c, 2);
-}
-
-static void SkipImage(PayloadCursor& c) {
-    DWORD n = 0;
-    ReadU32(c, n);
-    SkipBytes(c, n);
-    SkipTexts(c, 1);
-}
-
-static void SkipComponent(PayloadCursor& c) {
-    SkipTexts(c, 1);
-    DWORD count = 0;
-    ReadU32(c, count);
-    // Each condition takes at least its zero byte, which bounds the loop.
-    if (count > CursorRemaining(c)) c.failed = true;
-    for (DWORD i = 0; i < count && !c.failed; ++i) ReadText(c);
-}
-
 bool PayloadIsWellFormed(const ScriptRecord& record) {
-    PayloadCursor c = MakeCursor(record.payload, record.length);
-    switch (record.type) {
-    case RECORD_VARIABLE: SkipTexts(c, 2); break;
-    case RECORD_PAGES: SkipBytes(c, SCRIPT_PAGE_COUNT); break;
-    case RECORD_MESSAGE: SkipBytes(c, 4); SkipTexts(c, 1); break;
-    case RECORD_LANGUAGES:
-        // An auto-select byte and whole 16-bit ids only.
-        if (record.length == 0 || record.length % 2 == 0) c.failed = true;
-        break;
-    case RECORD_GRADIENT: SkipBytes(c, 8); break;
-    case RECORD_ACCENT: SkipBytes(c, 4); break;
-    case RECORD_PRODUCT: SkipProduct(c); break;
-    case RECORD_REQUIREMENTS: SkipTexts(c, 5); SkipBytes(c, 1); break;
-    case RECORD_IMAGE: SkipImage(c); break;
-    case RECORD_COMPONENT: SkipComponent(c); break;
-    case RECORD_LICENSE:
-    case RECORD_README:
-    case RECORD_SHORTCUT:
-    case RECORD_REGISTRY:
-    case RECORD_INI:
-    case RECORD_RUN:
-    case RECORD_REGISTRATION:
-    case RECORD_ASSOCIATION:
-    case RECORD_TEXT_ITEM: SkipTexts(c, 1); break;
-    default: break;
-    }
-    return !c.failed;
+    RecordItems items;
+    return DecodeRecord(record, items);
 }
 
 bool ScriptIsWellFormed(const BYTE* script, DWORD size) {

@@ -1,8 +1,8 @@
 // The on-disk format of a setup package and of its setup script: where the
 // program header keeps the package's coordinates, the package header, the
-// record stream of the script with every record's payload, and a bounded
-// reader and a growable writer for those payloads. The setup program reads
-// with it, the package builder writes with it, so the two cannot drift apart.
+// record stream of the script, and a bounded reader and a growable writer
+// for the records' payloads. The setup program reads with it, the package
+// builder writes with it, so the two cannot drift apart.
 //
 // The finished setup program:
 //
@@ -31,66 +31,13 @@
 //   32 bits         payload length L
 //   L bytes         payload; the next record follows directly
 //
-// In the payloads below, S is a text ended by a zero byte, which must lie
-// inside the payload; u8/u16/u32 are little-endian unsigned numbers. A
-// "line" is one S holding comma-separated fields (double quotes group a
-// field that contains commas). Bytes after the last item are ignored.
-//
-//    1 VARIABLE      S name (e.g. "%InstallPath%"), S value. Folder
-//                    placeholders in the value are expanded at load.
-//    2 PAGES         12 × u8: page 0..11 is shown when its byte is non-zero
-//                    (0 language, 1 welcome, 2 licence, 3 readme, 6
-//                    destination, 8 Start Menu, 9 ready, 10 installing,
-//                    11 finish; 4, 5 and 7 have no dialog).
-//    3 LICENSE       S text of the licence page.
-//    4 README        S text of the readme page.
-//    5 MESSAGE       u16 language id (0..97), u8 table, u8 number, S text.
-//                    Table 0..12: text `number` of that page (0 = caption,
-//                    i = control 1000 + i); 0x60 setup messages, 0x70 error
-//                    messages, 0x80 button captions.
-//    6 LANGUAGES     u8 auto-select (pick the user's language when listed),
-//                    then u16 language ids; L is always 1 + 2 × count. The
-//                    first id is the default.
-//    7 GRADIENT      u32 from, u32 to, each 0x00RRGGBB (red in bits 16-23).
-//                    Turns the background window on.
-//    8 ACCENT        u32 Windows colour (red in the low byte).
-//    9 PRODUCT       S short name (uninstall key), S display name,
-//                    S text font line "face,0xRRGGBB" (empty face: default),
-//                    u32 page body colour, u32 frame strip colour,
-//                    S title font line "face,0xRRGGBB",
-//                    u32 page header colour, u8 options,
-//                    S install path default "ROOT,key,value name"
-//                      (ROOT = HKCR HKCU HKLM HKU HKPD HKCC HKDD; may be empty),
-//                    S file to open after installing (may be empty),
-//                    S program to run after installing (may be empty),
-//                    u8 flags, u8 more flags.
-//                    The three colours are colour specifications: bit 25 =
-//                    system window colour, bit 24 = system button-face colour,
-//                    else a Windows colour (red in the low byte).
-//                    Bits: see PRODUCT_* below.
-//   10 SHORTCUT      S shortcut line (stored as written).
-//   11 REGISTRY      S registry line.
-//   12 INI           S INI line.
-//   13 RUN           S run line: program or "open", file or arguments,
-//                    working folder, page (-1 at uninstall, 0 at start-up,
-//                    1..12 when leaving page - 1; empty: 11), wait (empty: 1),
-//                    once (empty: 1), show mode (empty: 0).
-//   14 REGISTRATION  S registration line: library, function, argument 1,
-//                    argument 2, page (as for RUN), once (empty: 1), result
-//                    meaning failure (empty: none).
-//   15 ASSOCIATION   S file association line.
-//   16 REQUIREMENTS  S Windows, S DirectX, S Internet Explorer, S Access,
-//                    S .NET (each may be empty), u8 administrator required.
-//   17 TEXT_ITEM     S background text item line.
-//   18 IMAGE         u32 N, N bytes of a BMP file (starting "BM", 14-byte file
-//                    header, 40-byte BITMAPINFOHEADER, colour table, pixels),
-//                    S placement line.
-//   19 COMPONENT     S name, u32 count, count × S condition line.
-//   -1 END           ends the script; nothing follows that is read.
+// The types are RecordType below; a record of any other type is skipped.
+// The items of each type's payload are listed in package/record_items.h.
 #ifndef QM_PACKAGE_FORMAT_H
 #define QM_PACKAGE_FORMAT_H
 
 #include "state/numbers.h"
+#include "util/byte_order.h"
 #include "util/platform.h"
 
 // Program header: its size and the fields patched into it.
@@ -164,20 +111,6 @@ enum {
     PRODUCT_NO_MAKER_LINK = 0x01,
     PRODUCT_VERIFY_CHECKSUM = 0x02,
 };
-
-// Little-endian numbers in a byte buffer.
-inline WORD LoadWord16(const BYTE* p) { return (WORD)(p[0] | p[1] << 8); }
-inline DWORD LoadWord32(const BYTE* p) {
-    return (DWORD)p[0] | (DWORD)p[1] << 8 | (DWORD)p[2] << 16 | (DWORD)p[3] << 24;
-}
-inline void StoreWord16(BYTE* p, WORD v) {
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)(v >> 8);
-}
-inline void StoreWord32(BYTE* p, DWORD v) {
-    StoreWord16(p, (WORD)v);
-    StoreWord16(p + 2, (WORD)(v >> 16));
-}
 
 // The package's coordinates as the program header holds them.
 struct ProgramHeader {

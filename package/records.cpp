@@ -3,6 +3,7 @@
 // it later. Nothing here is shown to the user; a record that lacks an item
 // or names something out of range changes nothing.
 #include "package/format.h"
+#include "package/record_items.h"
 #include "package/script.h"
 #include "package/script_system.h"
 #include "package/shortcut_kinds.h"
@@ -35,30 +36,22 @@ static COLORREF SwapRedBlue(DWORD rgb) {
 
 // ---- VARIABLE, PAGES, LICENSE, README -------------------------------------
 
-static void DefineVariable(PayloadCursor& c) {
-    const char* name = ReadText(c);
-    const char* value = ReadText(c);
-    if (c.failed) return;
-    char* expanded = ExpandFolderPlaceholders(value);
+static void DefineVariable(const VariableItems& v) {
+    char* expanded = ExpandFolderPlaceholders(v.value);
     // The lists stay parallel even when one append fails.
-    int at = ListAppend(app.variableNames, name);
+    int at = ListAppend(app.variableNames, v.name);
     if (at >= 0 && !ListSet(app.variableValues, at, expanded)) ListRemove(app.variableNames, at);
     MemRelease(expanded);
 }
 
-static void EnablePages(PayloadCursor& c) {
-    const BYTE* flags = ReadBytes(c, SCRIPT_PAGE_COUNT);
-    if (!flags) return;
+static void EnablePages(const PagesItems& p) {
     for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) {
-        app.pages[i].enabled = flags[i] != 0;
+        app.pages[i].enabled = p.pages.shown[i] != 0;
         app.pages[i].dialogId = FIRST_PAGE_DIALOG + i + app.dialogSetOffset;
     }
 }
 
-static void StoreText(PayloadCursor& c, char*& field) {
-    const char* text = ReadText(c);
-    if (text) ReplaceText(field, StrDuplicate(text));
-}
+static void StoreText(const LineItems& l, char*& field) { ReplaceText(field, StrDuplicate(l.text)); }
 
 // ---- MESSAGE and LANGUAGES ------------------------------------------------
 
@@ -71,39 +64,31 @@ static StringList MessageList(BYTE table, WORD language) {
     return 0;
 }
 
-static void StoreMessage(PayloadCursor& c) {
-    WORD language = 0;
-    BYTE table = 0, number = 0;
-    ReadU16(c, language);
-    ReadU8(c, table);
-    ReadU8(c, number);
-    const char* text = ReadText(c);
-    if (c.failed || language >= SCRIPT_LANGUAGE_LIMIT) return;
-    StringList list = MessageList(table, language);
+static void StoreMessage(const MessageItems& m) {
+    if (m.language >= SCRIPT_LANGUAGE_LIMIT) return;
+    StringList list = MessageList(m.table, m.language);
     if (!list) return;
-    if (table > TABLE_LAST_PAGE) {
-        ListSet(list, number, text);
+    if (m.table > TABLE_LAST_PAGE) {
+        ListSet(list, m.number, m.text);
         return;
     }
-    char* expanded = ExpandFolderPlaceholders(text);
-    ListSet(list, number, expanded);
+    char* expanded = ExpandFolderPlaceholders(m.text);
+    ListSet(list, m.number, expanded);
     MemRelease(expanded);
 }
 
 // The user's language when it is offered and automatic choice is on,
 // otherwise the first language offered. Ids that cannot be stored are left
 // out; with none left the language stays as it was.
-static void OfferLanguages(PayloadCursor& c) {
-    BYTE autoSelect = 0;
-    if (!ReadU8(c, autoSelect)) return;
+static void OfferLanguages(const LanguagesItems& l) {
     WORD user = UserLanguageId();
     WORD chosen = 0xFFFF, first = 0xFFFF;
-    WORD id;
-    while (ReadU16(c, id)) {
+    for (DWORD i = 0; i < l.ids.count; ++i) {
+        WORD id = WordAt(l.ids, i);
         if (id >= SCRIPT_LANGUAGE_LIMIT) continue;
         PtrArrayAppend(app.languages, (void*)(size_t)id);
         if (first == 0xFFFF) first = id;
-        if (autoSelect && id == user) chosen = id;
+        if (l.autoSelect && id == user) chosen = id;
     }
     if (chosen == 0xFFFF) chosen = first;
     if (chosen != 0xFFFF) app.currentLanguage = chosen;
@@ -111,65 +96,21 @@ static void OfferLanguages(PayloadCursor& c) {
 
 // ---- GRADIENT, ACCENT, REQUIREMENTS ---------------------------------------
 
-static void StoreGradient(PayloadCursor& c) {
-    DWORD from = 0, to = 0;
-    ReadU32(c, from);
-    ReadU32(c, to);
-    if (c.failed) return;
+static void StoreGradient(const GradientItems& g) {
     app.backgroundEnabled = 1;
-    app.gradientFrom = SwapRedBlue(from);
-    app.gradientTo = SwapRedBlue(to);
+    app.gradientFrom = SwapRedBlue(g.from);
+    app.gradientTo = SwapRedBlue(g.to);
 }
 
-static void StoreAccent(PayloadCursor& c) {
-    DWORD colour;
-    if (ReadU32(c, colour)) app.accentColor = colour;
-}
-
-static void StoreRequirements(PayloadCursor& c) {
+static void StoreRequirements(const RequirementsItems& r) {
     char** fields[] = {&app.RequiredWindows, &app.RequiredDirectX, &app.RequiredIE,
                        &app.RequiredAccess, &app.RequiredDotNet};
-    const char* texts[5];
-    for (const char*& t : texts) t = ReadText(c);
-    BYTE admin = 0;
-    ReadU8(c, admin);
-    if (c.failed) return;
+    const char* texts[] = {r.windows, r.directX, r.ie, r.access, r.dotNet};
     for (int i = 0; i < 5; ++i) ReplaceText(*fields[i], StrDuplicate(texts[i]));
-    app.AdminRequired = admin;
+    app.AdminRequired = r.admin;
 }
 
 // ---- PRODUCT ------------------------------------------------------------------
-
-struct ProductItems {
-    const char* keyName;
-    const char* name;
-    const char* textFont;
-    DWORD colorA, colorB;
-    const char* titleFont;
-    DWORD colorC;
-    BYTE options;
-    const char* installPath;
-    const char* openAfter;
-    const char* runAfter;
-    BYTE flags, moreFlags;
-};
-
-static bool ReadProduct(PayloadCursor& c, ProductItems& p) {
-    p.keyName = ReadText(c);
-    p.name = ReadText(c);
-    p.textFont = ReadText(c);
-    ReadU32(c, p.colorA);
-    ReadU32(c, p.colorB);
-    p.titleFont = ReadText(c);
-    ReadU32(c, p.colorC);
-    ReadU8(c, p.options);
-    p.installPath = ReadText(c);
-    p.openAfter = ReadText(c);
-    p.runAfter = ReadText(c);
-    ReadU8(c, p.flags);
-    ReadU8(c, p.moreFlags);
-    return !c.failed;
-}
 
 // The face cut to what the state's array holds.
 static void CopyFace(char* face, const char* text) {
@@ -206,9 +147,7 @@ static void ApplyLaunchText(const char* text, char*& field, BYTE& enabled) {
     enabled = field && *field;
 }
 
-static void ApplyProduct(PayloadCursor& c) {
-    ProductItems p;
-    if (!ReadProduct(c, p)) return;
+static void ApplyProduct(const ProductItems& p) {
     ReplaceText(app.productKeyName, StrDuplicate(p.keyName));
     ReplaceText(app.productName, StrDuplicate(p.name));
     ApplyFontLine(p.textFont, app.textFontFace, app.textColor);
@@ -234,9 +173,8 @@ static void ApplyProduct(PayloadCursor& c) {
 
 // ---- SHORTCUT, RUN, REGISTRATION ------------------------------------------------
 
-static void StoreShortcut(PayloadCursor& c) {
-    const char* line = ReadText(c);
-    if (!line) return;
+static void StoreShortcut(const LineItems& l) {
+    const char* line = l.text;
     ListAppend(app.shortcuts, line);
     unsigned kinds = ShortcutKindsOf(line);
     for (int i = 0; i < SHORTCUT_KIND_COUNT; ++i)
@@ -257,10 +195,8 @@ static StringList ActionList(LONG page, bool registration) {
 
 // Seven fields, one of them the page; the other six are stored joined by
 // commas, in their order.
-static void StorePageAction(PayloadCursor& c, bool registration) {
-    const char* line = ReadText(c);
-    if (!line) return;
-    char* expanded = ExpandFolderPlaceholders(line);
+static void StorePageAction(const LineItems& l, bool registration) {
+    char* expanded = ExpandFolderPlaceholders(l.text);
     if (!expanded) return;
     SplitFields(expanded, true);
     MemRelease(expanded);
@@ -278,33 +214,16 @@ static void StorePageAction(PayloadCursor& c, bool registration) {
     MemRelease(head);
 }
 
-static void StoreLine(PayloadCursor& c, StringList list) {
-    const char* line = ReadText(c);
-    if (line) AppendExpanded(list, line);
-}
+static void StoreLine(const LineItems& l, StringList list) { AppendExpanded(list, l.text); }
 
 // ---- IMAGE and COMPONENT ---------------------------------------------------------
 
-static void StoreImage(PayloadCursor& c) {
-    DWORD n = 0;
-    ReadU32(c, n);
-    const BYTE* bmp = ReadBytes(c, n);
-    ReadText(c);  // the placement line, which LoadScriptBitmap finds behind the BMP
-    if (!c.failed) LoadScriptBitmap(bmp, n);
-}
-
-static void StoreComponent(PayloadCursor& c) {
-    const char* name = ReadText(c);
-    DWORD count = 0;
-    ReadU32(c, count);
-    if (c.failed) return;
-    ComponentGroup group = {1, StrDuplicate(name), 0};
+static void StoreComponent(const ComponentItems& items) {
+    ComponentGroup group = {1, StrDuplicate(items.name), 0};
     ListCreate(group.conditions, LIST_GROWTH);
-    for (DWORD i = 0; i < count; ++i) {
-        const char* line = ReadText(c);
-        if (!line) break;
+    const char* line = items.conditions.first;
+    for (DWORD i = 0; i < items.conditions.count; ++i, line = NextText(line))
         AppendExpanded(group.conditions, line);
-    }
     if (RecArrayAppend(app.componentGroups, &group) < 0) {
         MemRelease(group.name);
         ListDestroy(group.conditions);
@@ -314,27 +233,30 @@ static void StoreComponent(PayloadCursor& c) {
 // ---- the walk ------------------------------------------------------------------
 
 void InterpretRecord(LONG type, const BYTE* payload, DWORD length) {
-    PayloadCursor c = MakeCursor(payload, length);
+    ScriptRecord record = {type, length, payload};
+    RecordItems r;
+    if (!DecodeRecord(record, r)) return;
     switch (type) {
-    case RECORD_VARIABLE: DefineVariable(c); break;
-    case RECORD_PAGES: EnablePages(c); break;
-    case RECORD_LICENSE: StoreText(c, app.licenseText); break;
-    case RECORD_README: StoreText(c, app.readmeText); break;
-    case RECORD_MESSAGE: StoreMessage(c); break;
-    case RECORD_LANGUAGES: OfferLanguages(c); break;
-    case RECORD_GRADIENT: StoreGradient(c); break;
-    case RECORD_ACCENT: StoreAccent(c); break;
-    case RECORD_PRODUCT: ApplyProduct(c); break;
-    case RECORD_SHORTCUT: StoreShortcut(c); break;
-    case RECORD_REGISTRY: StoreLine(c, app.registryEntries); break;
-    case RECORD_INI: StoreLine(c, app.iniEntries); break;
-    case RECORD_RUN: StorePageAction(c, false); break;
-    case RECORD_REGISTRATION: StorePageAction(c, true); break;
-    case RECORD_ASSOCIATION: StoreLine(c, app.fileAssociations); break;
-    case RECORD_REQUIREMENTS: StoreRequirements(c); break;
-    case RECORD_TEXT_ITEM: StoreLine(c, app.textItems); break;
-    case RECORD_IMAGE: StoreImage(c); break;
-    case RECORD_COMPONENT: StoreComponent(c); break;
+    case RECORD_VARIABLE: DefineVariable(r.variable); break;
+    case RECORD_PAGES: EnablePages(r.pages); break;
+    case RECORD_LICENSE: StoreText(r.line, app.licenseText); break;
+    case RECORD_README: StoreText(r.line, app.readmeText); break;
+    case RECORD_MESSAGE: StoreMessage(r.message); break;
+    case RECORD_LANGUAGES: OfferLanguages(r.languages); break;
+    case RECORD_GRADIENT: StoreGradient(r.gradient); break;
+    case RECORD_ACCENT: app.accentColor = r.accent.colour; break;
+    case RECORD_PRODUCT: ApplyProduct(r.product); break;
+    case RECORD_SHORTCUT: StoreShortcut(r.line); break;
+    case RECORD_REGISTRY: StoreLine(r.line, app.registryEntries); break;
+    case RECORD_INI: StoreLine(r.line, app.iniEntries); break;
+    case RECORD_RUN: StorePageAction(r.line, false); break;
+    case RECORD_REGISTRATION: StorePageAction(r.line, true); break;
+    case RECORD_ASSOCIATION: StoreLine(r.line, app.fileAssociations); break;
+    case RECORD_REQUIREMENTS: StoreRequirements(r.requirements); break;
+    case RECORD_TEXT_ITEM: StoreLine(r.line, app.textItems); break;
+    // The placement line follows the BMP, where LoadScriptBitmap finds it.
+    case RECORD_IMAGE: LoadScriptBitmap(r.image.bitmap.data, r.image.bitmap.size); break;
+    case RECORD_COMPONENT: StoreComponent(r.component); break;
     default: break;
     }
 }

@@ -4,6 +4,7 @@ list(APPEND QM_PORTABLE
   ${CMAKE_SOURCE_DIR}/package/format.cpp
   ${CMAKE_SOURCE_DIR}/package/decompress.cpp
   ${CMAKE_SOURCE_DIR}/package/package_loader.cpp
+  ${CMAKE_SOURCE_DIR}/package/record_items.cpp
   ${CMAKE_SOURCE_DIR}/package/records.cpp
   ${CMAKE_SOURCE_DIR}/package/root_keys.cpp
   ${CMAKE_SOURCE_DIR}/package/script_bitmap.cpp

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "package/format.h"
+#include "package/record_items.h"
 #include "package/script.h"
 #include "state/app_state.h"
 #include "state/message_tables.h"
@@ -69,42 +70,32 @@ inline void AddWords(ByteBuffer& b, LONG type, std::initializer_list<DWORD> word
     EndRecord(b, h);
 }
 
-struct ProductFields {
-    const char* keyName = "acme";
-    const char* name = "Acme Writer";
-    const char* textFont = "Tahoma,0x112233";
-    DWORD colorA = COLOR_SPEC_BTNFACE;
-    DWORD colorB = 0x00FF0000;
-    const char* titleFont = "Tahoma,0x445566";
-    DWORD colorC = COLOR_SPEC_WINDOW;
-    BYTE options = PRODUCT_BACKGROUND_CAPTION;
-    const char* installPath = "";
-    const char* openAfter = "";
-    const char* runAfter = "";
-    BYTE flags = 0;
-    BYTE moreFlags = PRODUCT_VERIFY_CHECKSUM;
+// A product record's items with what most cases want.
+struct ProductFields : ProductItems {
+    ProductFields() : ProductItems() {
+        keyName = "acme";
+        name = "Acme Writer";
+        textFont = "Tahoma,0x112233";
+        colorA = COLOR_SPEC_BTNFACE;
+        colorB = 0x00FF0000;
+        titleFont = "Tahoma,0x445566";
+        colorC = COLOR_SPEC_WINDOW;
+        options = PRODUCT_BACKGROUND_CAPTION;
+        installPath = openAfter = runAfter = "";
+        flags = 0;
+        moreFlags = PRODUCT_VERIFY_CHECKSUM;
+    }
 };
 
-// All items of a PRODUCT record; `keep` bytes of it when keep is given.
-inline void AddProduct(ByteBuffer& b, const ProductFields& p, DWORD keep = 0xFFFFFFFF) {
-    ByteBuffer items = MakeByteBuffer();
-    PutText(items, p.keyName);
-    PutText(items, p.name);
-    PutText(items, p.textFont);
-    PutU32(items, p.colorA);
-    PutU32(items, p.colorB);
-    PutText(items, p.titleFont);
-    PutU32(items, p.colorC);
-    PutU8(items, p.options);
-    PutText(items, p.installPath);
-    PutText(items, p.openAfter);
-    PutText(items, p.runAfter);
-    PutU8(items, p.flags);
-    PutU8(items, p.moreFlags);
+// A PRODUCT record; only `keep` bytes of its payload when keep is given.
+inline void AddProduct(ByteBuffer& b, const ProductItems& p, DWORD keep = 0xFFFFFFFF) {
+    ByteBuffer whole = MakeByteBuffer();
+    PutRecord(whole, RECORD_PRODUCT, p);
+    DWORD size = whole.size - RECORD_HEAD_SIZE;
     DWORD h = BeginRecord(b, RECORD_PRODUCT);
-    PutBytes(b, items.data, keep < items.size ? keep : items.size);
+    PutBytes(b, whole.data + RECORD_HEAD_SIZE, keep < size ? keep : size);
     EndRecord(b, h);
-    ReleaseByteBuffer(items);
+    ReleaseByteBuffer(whole);
 }
 
 inline void AddRequirements(ByteBuffer& b, std::initializer_list<const char*> texts, BYTE admin) {

@@ -101,6 +101,26 @@ TEST_F(Script, WalkStopsAtARecordThatDoesNotFit) {
     EXPECT_EQ(app.readmeText, nullptr);
 }
 
+// A record whose payload lacks an item is left out whole, the parts before
+// the damage included.
+TEST_F(Script, DamagedRecordsChangeNothing) {
+    ByteBuffer b = MakeByteBuffer();
+    DWORD h = BeginRecord(b, RECORD_COMPONENT);
+    PutText(b, "Docs");
+    PutU32(b, 2);
+    PutText(b, "a=1");
+    EndRecord(b, h);
+    h = BeginRecord(b, RECORD_LANGUAGES);
+    PutU8(b, 0);
+    PutU16(b, 7);
+    PutU8(b, 0);  // half an id
+    EndRecord(b, h);
+    WalkFresh(b);
+    EXPECT_EQ(ArrayCount(app.componentGroups), 0);
+    EXPECT_EQ(ArrayCount(app.languages), 0);
+    EXPECT_EQ(app.currentLanguage, 9);
+}
+
 // Everything a script put into the state is released the way shutdown does
 // it: every text field null afterwards, the after-install commands included.
 TEST_F(Script, ReleaseLeavesNoOwnedTextOrList) {
