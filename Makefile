@@ -2,11 +2,12 @@
 # make demo   installs what is missing, builds, and runs the main job under Wine
 # make test   installs what is missing, builds, and runs every test
 # make fuzz   fuzzes the package reader and the record walk (scripts/fuzz.sh)
+# make screenshots  photographs every wizard page (both dialog sets) into docs/screenshots/
 JOBS ?= $(shell nproc)
 HOST := build/host
 WIN := build/win
 
-.PHONY: all deps demo test fuzz clean host win
+.PHONY: all deps demo test fuzz screenshots clean host win
 
 all: win host
 
@@ -35,6 +36,10 @@ test: deps
 
 fuzz:
 	./scripts/fuzz.sh
+
+screenshots: deps
+	$(MAKE) all
+	./scripts/screenshots.sh
 
 clean:
 	rm -rf build
