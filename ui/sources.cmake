@@ -1,0 +1,4 @@
+# Portable sources of the wizard user interface (also built on the host).
+list(APPEND QM_PORTABLE
+  ${CMAKE_SOURCE_DIR}/ui/install_path.cpp
+)
