@@ -6,17 +6,17 @@
 #include "package/package_reader.h"
 #include "package/script.h"
 #include "startup/app_state.h"
+#include "ui/wizard_numbers.h"
 #include "startup/command_line.h"
 #include "startup/message_tables.h"
 #include "startup/run_modes.h"
 #include "startup/stages.h"
 #include "system/prerequisites.h"
 #include "uninstall/uninstall.h"
+#include "ui/page_sequence.h"
 #include "ui/wizard.h"
 #include "util/heap.h"
 #include "util/messages.h"
-
-enum { FINISH_PAGE = 11 };
 
 static bool Signalled(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
@@ -41,7 +41,7 @@ static void LaunchAfterInstall(BYTE enabled, const char* command) {
 
 // The restart decision after the wizard; true when a restart is due.
 static bool DecideWizardRestart(UINT styleBase) {
-    bool finishShown = app.pages[FINISH_PAGE].enabled;
+    bool finishShown = app.pages[PAGE_FINISH].enabled;
     if (finishShown && !app.restartChoice) {
         MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(10), app.productKeyName,
                        styleBase);
@@ -53,27 +53,43 @@ static bool DecideWizardRestart(UINT styleBase) {
                           styleBase | MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// A machine that fails the requirements hears of it when the language page
+// is left; without a language page the wizard says so before its first page.
+static bool RequirementsReportedAtStart() {
+    if (app.pages[PAGE_LANGUAGE].enabled || app.PrerequisiteResult == 0) return false;
+    ReportPrerequisiteFailure(app.PrerequisiteResult);
+    return true;
+}
+
+static void RunWizardLoop() {
+    app.frameDialog = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(FRAME_DIALOG + app.dialogSetOffset),
+                                         app.ownerWindow, FrameDialogProc, 0);
+    if (!app.frameDialog) {
+        // Without its frame the wizard cannot run; say so instead of waiting.
+        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0,
+                       MB_ICONERROR);
+        return;
+    }
+    MSG msg;
+    while (GetMessageA(&msg, 0, 0, 0) > 0)
+        if (!IsDialogMessageA(app.frameDialog, &msg)) DispatchMessageA(&msg);
+    int first, last;
+    if (PagesAfterWizard(app.exitPage, &first, &last))
+        for (int page = first; page <= last; ++page) RunPageActions(page);
+}
+
 static void RunWizard() {
+    if (RequirementsReportedAtStart()) return;
     RunStage(1);
     app.ownerWindow = app.backgroundEnabled ? CreateBackgroundWindow() : 0;
+    // A background that could not be made is treated as none at all.
+    if (!app.ownerWindow) app.backgroundEnabled = 0;
     if (!app.ownerWindow) app.ownerWindow = GetDesktopWindow();
-    app.frameDialog = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(142 + app.dialogSetOffset),
-                                         app.ownerWindow, FrameDialogProc, 0);
-    if (app.frameDialog) {
-        MSG msg;
-        while (GetMessageA(&msg, 0, 0, 0) > 0)
-            if (!IsDialogMessageA(app.frameDialog, &msg)) DispatchMessageA(&msg);
-    } else {
-        // Without its frame the wizard cannot run; say so instead of waiting.
-        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, 0), 0, MB_ICONERROR);
-    }
-    if (app.exitPage != -1)
-        for (int page = app.exitPage == 12 ? 11 : app.exitPage; page <= 11; ++page)
-            RunPageActions(page);
+    RunWizardLoop();
     UINT styleBase = app.backgroundEnabled ? 0 : MB_SYSTEMMODAL;
     bool restart = false;
     if (Signalled(app.installDoneEvent)) {
-        if (!app.installWithoutErrors && !app.pages[FINISH_PAGE].enabled)
+        if (!app.installWithoutErrors && !app.pages[PAGE_FINISH].enabled)
             MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(9), 0,
                            styleBase | MB_ICONEXCLAMATION);
         if (app.restartRequired) {

@@ -1,9 +1,8 @@
-// Stand-ins for the wizard that is still being built: the program has no
-// dialog resources yet, so creating the frame fails and start-up reports it.
+// Stand-ins for the parts of the user interface that are still being built:
+// the background window and the three-button question.
 #include "ui/wizard.h"
 #include "ui/yes_all_dialog.h"
 
-INT_PTR CALLBACK FrameDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 HWND CreateBackgroundWindow() { return 0; }
 
 // Until the three-button dialog exists the question offers Yes and No, so
