@@ -103,14 +103,15 @@ install() {
     shot "wizard$set-ready"
 
     next_to "$WZ_TITLE_INSTALLING"
-    # The worker has ended once the page's own action runs; that action
+    # The worker's last phase; its end runs the page's own action, which
     # waits for the gate, so the page stays as the worker left it.
-    probe_wait installing-page
+    qm_robot expect "$CAP" p1004 'Finishing the installation...'
     qm_assert_eq 100 "$(qm_robot progress "$CAP" p1023)" "progress at the end"
     qm_assert_eq 'Finishing the installation...' "$(qm_robot text "$CAP" p1004)" "last phase caption"
     qm_assert_eq "-|-|Cancel" "$(buttons)" "installing page buttons"
     shot "wizard$set-installing"
     : >"$gate"
+    probe_wait installing-page
 
     on_page "$WZ_TITLE_FINISH"
     qm_assert_eq "-|-|&Finish" "$(buttons)" "finish page buttons"

@@ -28,7 +28,7 @@ CAP=$WZ_CAPTION_EN
 # further argument is appended to the project file (pages, runs, ...).
 # WZ_OFFER, when set, replaces the offered languages (a TOML list).
 wizard_sources() {
-    local d=$1 set=$2
+    local d=$1 set=$2 offer=${WZ_OFFER:-'["en", "de", "fr"]'}
     shift 2
     mkdir -p "$d/app/docs"
     cp "$QM_TOOLS/probe.exe" "$d/app/probe.exe"
@@ -51,7 +51,7 @@ run_after_install = "%InstallPath%\\\\probe.exe"
 dialog_set = $set
 
 [languages]
-offer = ${WZ_OFFER:-["en", "de", "fr"]}
+offer = $offer
 auto_select = false
 
 [[files]]
@@ -90,13 +90,13 @@ probe_run() {
 
 # probe_lines: the first field (the command line) of each probe log line.
 probe_lines() {
-    tr -d '\r' <"$(qm_cdrive probe.log)" 2>/dev/null | cut -f1
+    tr -d '\r' 2>/dev/null <"$(qm_cdrive probe.log)" | cut -f1
 }
 
 # probe_wait TEXT: waits until a line of the probe log contains TEXT.
 probe_wait() {
     local n=0
-    until tr -d '\r' <"$(qm_cdrive probe.log)" 2>/dev/null | grep -qF -- "$1"; do
+    until tr -d '\r' 2>/dev/null <"$(qm_cdrive probe.log)" | grep -qF -- "$1"; do
         n=$((n + 1))
         [ $n -lt 400 ] || qm_fail "no probe ran with \"$1\"; log: $(tr '\n' ';' <"$(qm_cdrive probe.log)" 2>/dev/null)"
         sleep 0.05

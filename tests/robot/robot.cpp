@@ -219,6 +219,36 @@ void searchChildren(HWND top, ChildSearch& s) {
     if (!s.hidden) s.hidden = s.deepHidden;
 }
 
+struct TopList {
+    const char* caption;
+    HWND found[16];
+    int n;
+};
+
+BOOL CALLBACK collectTop(HWND hwnd, LPARAM param) {
+    TopList* l = (TopList*)param;
+    char text[1024];
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (IsWindowVisible(hwnd) && strcmp(text, l->caption) == 0 && l->n < 16) l->found[l->n++] = hwnd;
+    return TRUE;
+}
+
+// The preferred window of the caption first, then the others of the same
+// caption (such as the disabled owner of a modal box that shares it), so a
+// control is found in whichever window has it.
+void searchCaption(const char* caption, ChildSearch& s, HWND* topOut = NULL) {
+    HWND top = waitTop(caption);
+    searchChildren(top, s);
+    TopList l = {caption, {}, 0};
+    if (!s.visible && !s.hidden) EnumWindows(collectTop, (LPARAM)&l);
+    for (int i = 0; i < l.n && !s.visible && !s.hidden; ++i) {
+        if (l.found[i] == top) continue;
+        searchChildren(l.found[i], s);
+        if (s.visible || s.hidden) top = l.found[i];
+    }
+    if (topOut) *topOut = top;
+}
+
 const char* describe(const ControlRef& ref, char* buf, size_t size) {
     if (ref.byId)
         snprintf(buf, size, "%scontrol %d", ref.inPage ? "page " : "", ref.id);
@@ -232,8 +262,8 @@ const char* describe(const ControlRef& ref, char* buf, size_t size) {
 HWND waitControl(const char* caption, const ControlRef& ref, HWND* topOut = NULL) {
     ChildSearch s = {&ref, NULL, NULL, NULL, NULL, NULL};
     for (;;) {
-        HWND top = waitTop(caption);
-        searchChildren(top, s);
+        HWND top;
+        searchCaption(caption, s, &top);
         if (s.visible) {
             if (topOut) *topOut = top;
             return s.visible;
@@ -251,7 +281,7 @@ HWND waitControl(const char* caption, const ControlRef& ref, HWND* topOut = NULL
 HWND waitAnyControl(const char* caption, const ControlRef& ref) {
     ChildSearch s = {&ref, NULL, NULL, NULL, NULL, NULL};
     for (;;) {
-        searchChildren(waitTop(caption), s);
+        searchCaption(caption, s);
         if (s.visible) return s.visible;
         if (s.hidden) return s.hidden;
         if (!timeLeft()) break;
@@ -359,7 +389,8 @@ int cmdClick(const char* caption, const char* which) {
     ControlRef ref = parseRef(which, true);
     HWND button = waitControl(caption, ref);
     char what[600];
-    while (!IsWindowEnabled(button)) {
+    // A user cannot click into a window that a modal box has disabled.
+    while (!IsWindowEnabled(button) || !IsWindowEnabled(GetAncestor(button, GA_ROOT))) {
         if (!timeLeft()) fail("%s in window \"%s\" stays disabled", describe(ref, what, sizeof what), caption);
         pause();
     }
@@ -689,7 +720,7 @@ int cmdChecked(const char* caption, const char* id, const char* wantArg) {
     }
     HWND box = waitControl(caption, ref);
     if (buttonState(box) == want) return 0;
-    while (!IsWindowEnabled(box)) {
+    while (!IsWindowEnabled(box) || !IsWindowEnabled(GetAncestor(box, GA_ROOT))) {
         if (!timeLeft()) fail("check box %s in \"%s\" stays disabled", id, caption);
         pause();
     }
