@@ -4,6 +4,7 @@
 // still has every string the wizard shows, in English, German and French.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +121,8 @@ target = "%InstallPath%\\wiz.exe"
 
 // Every string a wizard page shows (0 the frame caption, i the text of
 // control 1000 + i, and the strings pages use on their own), every button
-// caption and every setup message, for each built-in language.
+// caption and every setup message, for each built-in language; and each
+// page's description short enough for the header.
 TEST_F(BuilderWizard, BuiltInTextsCoverEveryPage) {
     struct PageStrings {
         int page;
@@ -163,6 +165,11 @@ offer = ["en", "de", "fr"]
                 EXPECT_EQ(std::string(text).find("%ProductName%"), std::string::npos) << text;
             }
             EXPECT_STREQ(PageText(p.page, 0), l.caption) << "page " << p.page;
+            // The description stands in the header under the title, where one
+            // line of about 75 characters fits.
+            std::string description = PageText(p.page, 2);
+            size_t shown = description.size() - std::count(description.begin(), description.end(), '&');
+            EXPECT_LE(shown, 75u) << "language " << l.id << " page " << p.page << ": " << description;
         }
         for (int n = 0; n <= 10; ++n) {  // Back .. OK
             const char* text = MessageText(app.messagesC, n);
