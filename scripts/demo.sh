@@ -98,7 +98,7 @@ while [ "$title" != 'Setup complete' ]; do
     if [ "$title" = Installing ] && [ ! -e "$QM_TMP/installing-seen" ]; then
         : >"$QM_TMP/installing-seen"
         qm_screenshot demo-installing
-        echo "  installing:  progress $(qm_robot progress "$CAP" p1023)%, screen: $QM_SHOTS/demo-installing.png"
+        echo "  installing:  screen: $QM_SHOTS/demo-installing.png"
     fi
 done
 page finish 'Setup complete'
