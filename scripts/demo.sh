@@ -9,6 +9,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 export QM_ROOT=$PWD QM_BUILD=$PWD/build
+# The wizard lives as long as the robot walks its pages.
+QM_TIMEOUT=180
 . tests/rig/lib.sh
 
 [ -f "$QM_EXE" ] || qm_fail "missing $QM_EXE (run make)"

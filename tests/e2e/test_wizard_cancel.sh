@@ -7,6 +7,8 @@
 # go on from where it stopped, Yes stops it and rolls the installation back,
 # leaving the machine as it was, without rollback log or temporary files.
 set -eu
+# The setup program lives as long as the robot walks its pages.
+QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
 . "$(dirname "$0")/wizard_lib.sh"
 . "$(dirname "$0")/silent_lib.sh"

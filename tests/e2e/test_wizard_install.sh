@@ -11,6 +11,8 @@
 # group, the final log must name them and the program run after the
 # installation must have run there. Every page is photographed.
 set -eu
+# The setup program lives as long as the robot walks its pages.
+QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
 . "$(dirname "$0")/wizard_lib.sh"
 

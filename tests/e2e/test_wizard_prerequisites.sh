@@ -6,6 +6,8 @@
 # way the wizard then ends: nothing installed, no start-up or page action
 # run. A machine that meets the requirements goes on to the next page.
 set -eu
+# The setup program lives as long as the robot walks its pages.
+QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
 . "$(dirname "$0")/wizard_lib.sh"
 

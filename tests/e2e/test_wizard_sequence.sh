@@ -8,6 +8,8 @@
 # ends at the worker's end and runs the installing and finish pages'
 # actions once each, in page order.
 set -eu
+# The setup program lives as long as the robot walks its pages.
+QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
 . "$(dirname "$0")/wizard_lib.sh"
 
