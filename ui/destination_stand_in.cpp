@@ -2,7 +2,7 @@
 // wizard runs end to end until their own code arrives: the folder and the
 // group are shown and stored, nothing is checked.
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "ui/pages.h"
 #include "ui/resource.h"
 #include "util/heap.h"
