@@ -1,9 +1,8 @@
 // The one procedure of every wizard page: fonts, texts, painting and colours
 // all pages share, the keyboard forwarded to the frame, and the hand-over to
 // each page type's own initialisation, commands and stored choices.
-#include "startup/app_state.h"
-#include "ui/wizard_numbers.h"
-#include "startup/stages.h"
+#include "state/app_state.h"
+#include "ui/colors.h"
 #include "ui/page_kinds.h"
 #include "ui/pages.h"
 #include "ui/resource.h"
