@@ -43,6 +43,14 @@ static char* EditText(HWND edit, int limit) {
     return text;
 }
 
+// The root of an empty drive lists nothing at all, which is not a missing
+// drive: a freshly formatted stick would otherwise be refused as absent.
+static bool FolderExists(const char* path, DWORD* error) {
+    if (PathExists(path)) return true;
+    *error = GetLastError();
+    return *error == ERROR_FILE_NOT_FOUND && IsBareDrive(path);
+}
+
 // Free space and drive label for the drive letter drive.
 static void ShowDrive(HWND page, char drive) {
     char root[3] = {drive, ':', 0};
@@ -82,7 +90,8 @@ static void FolderTextChanged(HWND page) {
     char drive = text[0];
     MemRelease(text);
     char root[3] = {drive, ':', 0};
-    if (drive < 'A' || drive > 'Z' || !PathExists(root)) return;
+    DWORD error;
+    if (drive < 'A' || drive > 'Z' || !FolderExists(root, &error)) return;
     ShowDrive(page, drive);
     Repaint(page, IDC_AVAILABLE_SPACE);
     Repaint(page, IDC_AVAILABLE_LABEL);
@@ -117,14 +126,8 @@ void StoreDestinationPage(HWND) {
     folderEdit = 0;
 }
 
-static bool PathExistsWithError(const char* path, DWORD* error) {
-    if (PathExists(path)) return true;
-    *error = GetLastError();
-    return false;
-}
-
 char* FindExistingAncestor(const char* path, DWORD* error) {
-    return FindExistingAncestorWith(path, PathExistsWithError, error);
+    return FindExistingAncestorWith(path, FolderExists, error);
 }
 
 static bool Reject(HWND frame, const MessageTable& table, int number, const char* argument) {

@@ -49,6 +49,11 @@ char* AppendProductFolder(const char* chosen, const char* installPath) {
     return Join(chosen, separated ? "" : "\\", name);
 }
 
+bool IsBareDrive(const char* path) {
+    size_t n = StrLength(path);
+    return (n == 2 || (n == 3 && path[2] == '\\')) && path[1] == ':' && path[0] != '\\';
+}
+
 char* FindExistingAncestorWith(const char* path, ExistenceTest exists, DWORD* error) {
     char* folder = StrDuplicate(path, 1);
     if (!folder) return 0;

@@ -29,6 +29,9 @@ char* DiskLabel(const char* label, char drive);
 // folder of the product's own. A new string.
 char* AppendProductFolder(const char* chosen, const char* installPath);
 
+// "X:" or "X:\": a drive alone, whose root a listing may find empty.
+bool IsBareDrive(const char* path);
+
 // Whether path exists; when not, *error holds why (the system's error code).
 typedef bool (*ExistenceTest)(const char* path, DWORD* error);
 // The nearest folder of path that exists, cutting one level at a time; a

@@ -42,7 +42,7 @@ locked=$(qm_cdrive 'Locked')
 mkdir -p "$locked" "$(qm_cdrive 'Tools\Destination Test')"
 chmod 555 "$locked"
 # The rig's clean-up runs last, with the test's exit status.
-trap 'rc=$?; chmod 755 "$locked" "$QM_TMP/unreadable"; umount -l "$QM_TMP/small" "$QM_TMP/big"
+trap 'rc=$?; set +e; chmod 755 "$locked" "$QM_TMP/unreadable"; umount -l "$QM_TMP/small" "$QM_TMP/big"
       (exit $rc); _qm_end' EXIT
 
 # Start Menu groups already there: one for all users, one of the user, one
@@ -125,7 +125,7 @@ qm_assert_eq 'Space available on drive C:' "$(free_label)" "free-space label at 
 c_free=$(free_figure)
 case $c_free in *' Mb' | *' Kb') ;; *) qm_fail "free space of C: reads \"$c_free\"" ;; esac
 
-# typed folder, expected label drive, expected figure ("" keeps the last one)
+# typed folder | drive in the label | figure (a pattern); no drive: both kept
 while IFS='|' read -r typed drive figure; do
     qm_log "case: typed $typed"
     before_label=$(free_label)
@@ -133,7 +133,8 @@ while IFS='|' read -r typed drive figure; do
     qm_robot type "$CAPTION" 1018 "$typed"
     if [ -n "$drive" ]; then
         qm_assert_eq "Space available on drive $drive:" "$(free_label)" "label after $typed"
-        qm_assert_eq "$figure" "$(free_figure)" "free space after $typed"
+        got=$(free_figure)
+        case $got in $figure) ;; *) qm_fail "free space after $typed: \"$got\", not $figure" ;; esac
     else
         qm_assert_eq "$before_label" "$(free_label)" "label kept after $typed"
         qm_assert_eq "$before_figure" "$(free_figure)" "figure kept after $typed"
@@ -145,9 +146,8 @@ M:\Apps||
 5:\Apps||
 K:\Apps||
 T:|T|3072 Mb
-C:\Program Files\Some Folder|C|
+C:\Program Files\Some Folder|C|[1-9]*[0-9] [MK]b
 CASES
-case $(free_figure) in *' Mb' | *' Kb') ;; *) qm_fail "free space of C: after typing" ;; esac
 qm_robot type "$CAPTION" 1018 'T:\Apps'
 shot typed_drive
 

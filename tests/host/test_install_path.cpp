@@ -125,6 +125,14 @@ TEST(InstallPath, NearestExistingFolder) {
     }
 }
 
+TEST(InstallPath, BareDrives) {
+    struct { const char* path; bool bare; } cases[] = {
+        {"C:", true}, {"c:\\", true}, {"C:\\x", false}, {"C:x", false}, {"C", false},
+        {"", false}, {"\\:", false}, {"\\\\", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.bare, IsBareDrive(c.path)) << c.path;
+}
+
 TEST(InstallPath, FreeSpaceRoots) {
     struct { const char* path; const char* root; } cases[] = {
         {"C:\\Program Files", "C:"}, {"d:\\", "d:"}, {"E:", "E:"},
