@@ -1,7 +1,7 @@
 // The Start Menu page: the program group's name (typed, or picked from the
 // groups already on the machine) and the three shortcut options.
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/folders.h"
 #include "ui/pages.h"
 #include "ui/resource.h"

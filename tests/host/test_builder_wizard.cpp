@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "builder/default_texts.h"
 #include "builder/package_writer.h"
 #include "builder/project.h"
 #include "cases/script_maker.h"
 #include "package/script_system.h"
+#include "state/numbers.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ target = "%InstallPath%\\wiz.exe"
     EXPECT_EQ(app.textColor, 0x302010u);   // Windows colours: red in the low byte
     EXPECT_EQ(app.titleColor, 0xC0B0A0u);
     EXPECT_EQ(app.colorA, 0xFFFFFFu);
-    EXPECT_EQ(app.colorB, (DWORD)qp::COLOR_SYSTEM_WINDOW);
-    EXPECT_EQ(app.colorC, (DWORD)qp::COLOR_SYSTEM_BUTTON_FACE);
+    EXPECT_EQ(app.colorB, (DWORD)COLOR_SPEC_WINDOW);
+    EXPECT_EQ(app.colorC, (DWORD)COLOR_SPEC_BTNFACE);
     EXPECT_EQ(app.accentColor, 0x563412u);
     EXPECT_EQ(app.welcomeInHeaderColor, 1);
     EXPECT_EQ(app.noMakerLink, 1);
@@ -111,9 +111,9 @@ target = "%InstallPath%\\wiz.exe"
     EXPECT_EQ(app.desktopChoice, 1);
     EXPECT_EQ(app.quickLaunchChoice, 1);
     // The options the Start Menu page offers follow the shortcuts there are.
-    EXPECT_EQ(app.shortcutKinds[0], 1);  // program group
-    EXPECT_EQ(app.shortcutKinds[1], 0);  // desktop
-    EXPECT_EQ(app.shortcutKinds[2], 1);  // quick launch
+    EXPECT_EQ(app.shortcutKinds[SHORTCUT_GROUP], 1);
+    EXPECT_EQ(app.shortcutKinds[SHORTCUT_DESKTOP], 0);
+    EXPECT_EQ(app.shortcutKinds[SHORTCUT_QUICK_LAUNCH], 1);
     ASSERT_EQ(ArrayCount(app.languages), 3);
     EXPECT_EQ(app.currentLanguage, 12);
     EXPECT_STREQ(app.windowCaption, "Wizard Test Setup");
@@ -128,15 +128,15 @@ TEST_F(BuilderWizard, BuiltInTextsCoverEveryPage) {
         int page;
         std::initializer_list<int> numbers;
     } pages[] = {
-        {qp::PAGE_LANGUAGE, {0, 1, 2, 3}},
-        {qp::PAGE_WELCOME, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {qp::PAGE_LICENSE, {0, 1, 2, 3}},
-        {qp::PAGE_README, {0, 1, 2}},
-        {qp::PAGE_DESTINATION, {0, 1, 2, 3, 4, 5, 6}},
-        {qp::PAGE_START_MENU, {0, 1, 2, 3, 4, 5}},
-        {qp::PAGE_READY, {0, 1, 2, 3}},
-        {qp::PAGE_INSTALLING, {0, 1, 2, 3, 4, 5, 6, 7, 8, 13}},
-        {qp::PAGE_FINISH, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {PAGE_LANGUAGE, {0, 1, 2, 3}},
+        {PAGE_WELCOME, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {PAGE_LICENSE, {0, 1, 2, 3}},
+        {PAGE_README, {0, 1, 2}},
+        {PAGE_DESTINATION, {0, 1, 2, 3, 4, 5, 6}},
+        {PAGE_START_MENU, {0, 1, 2, 3, 4, 5}},
+        {PAGE_READY, {0, 1, 2, 3}},
+        {PAGE_INSTALLING, {0, 1, 2, 3, 4, 5, 6, 7, 8, 13}},
+        {PAGE_FINISH, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     struct Language {
         WORD id;
@@ -171,17 +171,17 @@ offer = ["en", "de", "fr"]
             size_t shown = description.size() - std::count(description.begin(), description.end(), '&');
             EXPECT_LE(shown, 75u) << "language " << l.id << " page " << p.page << ": " << description;
         }
-        for (int n = 0; n <= 10; ++n) {  // Back .. OK
+        for (int n = CAPTION_BACK; n <= CAPTION_OK; ++n) {
             const char* text = MessageText(app.messagesC, n);
             ASSERT_NE(text, nullptr) << "language " << l.id << " caption " << n;
             EXPECT_NE(text[0], 0) << "language " << l.id << " caption " << n;
         }
-        EXPECT_STREQ(MessageText(app.messagesC, 1), l.next);
-        for (int n = 0; n <= 13; ++n)
+        EXPECT_STREQ(MessageText(app.messagesC, CAPTION_NEXT), l.next);
+        for (int n = SETUP_QUIT_BEFORE_INSTALL; n <= SETUP_NEEDS_COMPONENT; ++n)
             EXPECT_NE(MessageText(app.messagesA, n), nullptr) << "language " << l.id << " setup message " << n;
         // The title with the second set and the destination page's own strings
         // keep the product's name and the drive marker as the page shows them.
-        EXPECT_NE(std::string(PageText(qp::PAGE_WELCOME, 7)).find("Wizard Test"), std::string::npos);
-        EXPECT_NE(std::string(PageText(qp::PAGE_DESTINATION, 6)).find("%DISK%"), std::string::npos);
+        EXPECT_NE(std::string(PageText(PAGE_WELCOME, 7)).find("Wizard Test"), std::string::npos);
+        EXPECT_NE(std::string(PageText(PAGE_DESTINATION, 6)).find("%DISK%"), std::string::npos);
     }
 }

@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include "package/script.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/folders.h"
 #include "ui/destination.h"
