@@ -2,13 +2,14 @@
 # make demo   installs what is missing, builds, and runs the main job under Wine
 # make test   installs what is missing, builds, and runs every test
 # make fuzz   fuzzes the package reader and the record walk (scripts/fuzz.sh)
+# make screenshots  photographs every wizard page (both dialog sets) into docs/screenshots/
 JOBS ?= $(shell nproc)
 HOST := build/host
 WIN := build/win
 # QM_WERROR=1 (as .ci/run sets it) builds both sides with warnings as errors.
 WERROR := $(if $(filter 1,$(QM_WERROR)),-DQM_WERROR=ON)
 
-.PHONY: all deps demo test fuzz clean host win
+.PHONY: all deps demo test fuzz screenshots clean host win
 
 all: win host
 
@@ -39,6 +40,10 @@ test: deps
 
 fuzz:
 	./scripts/fuzz.sh
+
+screenshots: deps
+	$(MAKE) all
+	./scripts/screenshots.sh
 
 clean:
 	rm -rf build

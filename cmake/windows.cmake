@@ -55,6 +55,9 @@ foreach(src ${QM_TEST_TOOLS})
   target_link_options(${name} PRIVATE -static)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT}/tools)
 endforeach()
+# The probe stands in for a product's program: a windows program, so no
+# console window opens over the wizard while it runs.
+set_target_properties(probe PROPERTIES WIN32_EXECUTABLE ON)
 
 # Libraries the Windows-side tests load (library calls, registration entry
 # points); stdcall exports keep their plain names.

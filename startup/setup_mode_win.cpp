@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "state/message_tables.h"
 #include "system/prerequisites.h"
+#include "ui/page_sequence.h"
 #include "ui/wizard.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
@@ -53,24 +54,39 @@ static bool DecideWizardRestart(UINT styleBase) {
                           styleBase | MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-static void RunWizard() {
-    RunStage(1);
-    app.ownerWindow = app.backgroundEnabled ? CreateBackgroundWindow() : 0;
-    if (!app.ownerWindow) app.ownerWindow = GetDesktopWindow();
+// A machine that fails the requirements hears of it when the language page
+// is left; without a language page the wizard says so before its first page.
+static bool RequirementsReportedAtStart() {
+    if (app.pages[PAGE_LANGUAGE].enabled || app.PrerequisiteResult == 0) return false;
+    ReportPrerequisiteFailure(app.PrerequisiteResult);
+    return true;
+}
+
+static void RunWizardLoop() {
     app.frameDialog = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(FRAME_DIALOG + app.dialogSetOffset),
                                          app.ownerWindow, FrameDialogProc, 0);
-    if (app.frameDialog) {
-        MSG msg;
-        while (GetMessageA(&msg, 0, 0, 0) > 0)
-            if (!IsDialogMessageA(app.frameDialog, &msg)) DispatchMessageA(&msg);
-    } else {
+    if (!app.frameDialog) {
         // Without its frame the wizard cannot run; say so instead of waiting.
-        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0, MB_ICONERROR);
+        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0,
+                       MB_ICONERROR);
+        return;
     }
-    if (app.exitPage != -1) {
-        int first = app.exitPage == PAGE_UNINSTALL ? (int)PAGE_FINISH : (int)app.exitPage;
-        for (int page = first; page <= PAGE_FINISH; ++page) RunPageActions(page);
-    }
+    MSG msg;
+    while (GetMessageA(&msg, 0, 0, 0) > 0)
+        if (!IsDialogMessageA(app.frameDialog, &msg)) DispatchMessageA(&msg);
+    int first, last;
+    if (PagesAfterWizard(app.exitPage, &first, &last))
+        for (int page = first; page <= last; ++page) RunPageActions(page);
+}
+
+static void RunWizard() {
+    if (RequirementsReportedAtStart()) return;
+    RunStage(1);
+    app.ownerWindow = app.backgroundEnabled ? CreateBackgroundWindow() : 0;
+    // A background that could not be made is treated as none at all.
+    if (!app.ownerWindow) app.backgroundEnabled = 0;
+    if (!app.ownerWindow) app.ownerWindow = GetDesktopWindow();
+    RunWizardLoop();
     UINT styleBase = app.backgroundEnabled ? 0 : MB_SYSTEMMODAL;
     bool restart = false;
     if (Signalled(app.installDoneEvent)) {

@@ -61,11 +61,6 @@ static bool Stage0() {
 }
 
 // Stage 1: the drawing objects of the wizard and the uninstaller dialog.
-unsigned long ResolveColorSpec(unsigned long spec) {
-    if (spec & COLOR_SPEC_WINDOW) return GetSysColor(COLOR_WINDOW);
-    if (spec & COLOR_SPEC_BTNFACE) return GetSysColor(COLOR_BTNFACE);
-    return spec;
-}
 
 static BYTE GradientPart(COLORREF from, COLORREF to, int shift, int i, int steps) {
     int a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;

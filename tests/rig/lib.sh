@@ -363,11 +363,14 @@ qm_stop_xvfb() {
     QM_XVFB_PID=
 }
 
-# qm_screenshot FILE.png: the whole X screen.
+# qm_screenshot FILE.png|NAME: the whole X screen; a NAME without a slash
+# becomes $QM_SHOTS/NAME.png.
 qm_screenshot() {
     [ -n "${DISPLAY:-}" ] || { qm_log "no display for a screenshot"; return 1; }
-    mkdir -p "$(dirname "$1")"
-    import -display "$DISPLAY" -window root "$1" >"$QM_TMP/import.log" 2>&1 </dev/null
+    local file=$1
+    case $file in */*) ;; *) file=$QM_SHOTS/$file.png ;; esac
+    mkdir -p "$(dirname "$file")"
+    import -display "$DISPLAY" -window root "$file" >"$QM_TMP/import.log" 2>&1 </dev/null
 }
 
 # qm_assert_png FILE: an image that exists and is not a single flat colour.

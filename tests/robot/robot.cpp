@@ -17,6 +17,24 @@
 //                                              the state when on/off is left out)
 //   robot [-t MS] icon   CAPTION               error, warning, information or
 //                                              question: the icon a box shows
+//   robot [-t MS] expect CAPTION ID TEXT       a control's text becomes TEXT
+//   robot [-t MS] visible CAPTION ID [yes|no]  whether a control is shown (waits
+//                                              for the state when it is given)
+//   robot [-t MS] enabled CAPTION ID [yes|no]  whether a control is enabled (same)
+//   robot [-t MS] checked CAPTION ID [on|off]  a check box's state; on/off clicks
+//                                              it into that state as a user would
+//   robot [-t MS] items  CAPTION ID            combo or list box items, one a line
+//   robot [-t MS] selected CAPTION ID          the selected combo or list box item
+//   robot [-t MS] progress CAPTION ID          a progress bar's position
+//   robot [-t MS] key    CAPTION ID|- enter|esc  the key pressed in a control (-:
+//                                              the one with the focus)
+//   robot [-t MS] find   PREFIX                the caption of the topmost visible
+//                                              window whose caption starts so
+//
+// A control ID names a control of the window itself; pID (p1001) names one
+// of the page dialog shown inside it (a wizard page inside the frame), so
+// the page's 1001 and the frame's 1001 are told apart. A plain ID that the
+// window itself lacks is also looked for deeper.
 //
 // Exit codes: 0 done, 1 not found / timed out / wrong state, 2 bad usage.
 #include <windows.h>
@@ -137,18 +155,23 @@ HWND waitTop(const char* caption) {
 // same dialog id) or, for buttons, the caption text.
 struct ControlRef {
     bool byId;
+    bool inPage;   // only below a child dialog of the window
     int id;
     char caption[512];
 };
 
 ControlRef parseRef(const char* arg, bool captionAllowed) {
     ControlRef ref = {};
+    if (arg[0] == 'p' && arg[1] >= '0' && arg[1] <= '9') {
+        ref.inPage = true;
+        ++arg;
+    }
     char* end = NULL;
     long value = strtol(arg, &end, 0);
     if (*arg && end && *end == 0) {
         ref.byId = true;
         ref.id = (int)(value & 0xFFFF);
-    } else if (captionAllowed) {
+    } else if (captionAllowed && !ref.inPage) {
         stripMnemonic(arg, ref.caption, sizeof ref.caption);
     } else {
         fprintf(stderr, "robot: \"%s\" is not a control id\n", arg);
@@ -157,10 +180,13 @@ ControlRef parseRef(const char* arg, bool captionAllowed) {
     return ref;
 }
 
+// Candidates by preference: a visible control of the window itself, a
+// visible one deeper down, then hidden ones in the same order.
 struct ChildSearch {
     const ControlRef* ref;
-    HWND visible;
-    HWND hidden;
+    HWND top;
+    HWND visible, deepVisible;
+    HWND hidden, deepHidden;
 };
 
 bool matches(HWND hwnd, const ControlRef& ref) {
@@ -177,17 +203,55 @@ bool matches(HWND hwnd, const ControlRef& ref) {
 BOOL CALLBACK findChild(HWND hwnd, LPARAM param) {
     ChildSearch* s = (ChildSearch*)param;
     if (!matches(hwnd, *s->ref)) return TRUE;
-    if (IsWindowVisible(hwnd)) {
-        s->visible = hwnd;
-        return FALSE;
-    }
-    if (!s->hidden) s->hidden = hwnd;
+    bool direct = GetParent(hwnd) == s->top;
+    if (s->ref->inPage && direct) return TRUE;
+    HWND& slot = IsWindowVisible(hwnd) ? (direct ? s->visible : s->deepVisible)
+                                       : (direct ? s->hidden : s->deepHidden);
+    if (!slot) slot = hwnd;
     return TRUE;
+}
+
+void searchChildren(HWND top, ChildSearch& s) {
+    s.top = top;
+    s.visible = s.deepVisible = s.hidden = s.deepHidden = NULL;
+    EnumChildWindows(top, findChild, (LPARAM)&s);
+    if (!s.visible) s.visible = s.deepVisible;
+    if (!s.hidden) s.hidden = s.deepHidden;
+}
+
+struct TopList {
+    const char* caption;
+    HWND found[16];
+    int n;
+};
+
+BOOL CALLBACK collectTop(HWND hwnd, LPARAM param) {
+    TopList* l = (TopList*)param;
+    char text[1024];
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (IsWindowVisible(hwnd) && strcmp(text, l->caption) == 0 && l->n < 16) l->found[l->n++] = hwnd;
+    return TRUE;
+}
+
+// The preferred window of the caption first, then the others of the same
+// caption (such as the disabled owner of a modal box that shares it), so a
+// control is found in whichever window has it.
+void searchCaption(const char* caption, ChildSearch& s, HWND* topOut = NULL) {
+    HWND top = waitTop(caption);
+    searchChildren(top, s);
+    TopList l = {caption, {}, 0};
+    if (!s.visible && !s.hidden) EnumWindows(collectTop, (LPARAM)&l);
+    for (int i = 0; i < l.n && !s.visible && !s.hidden; ++i) {
+        if (l.found[i] == top) continue;
+        searchChildren(l.found[i], s);
+        if (s.visible || s.hidden) top = l.found[i];
+    }
+    if (topOut) *topOut = top;
 }
 
 const char* describe(const ControlRef& ref, char* buf, size_t size) {
     if (ref.byId)
-        snprintf(buf, size, "control %d", ref.id);
+        snprintf(buf, size, "%scontrol %d", ref.inPage ? "page " : "", ref.id);
     else
         snprintf(buf, size, "button \"%s\"", ref.caption);
     return buf;
@@ -196,11 +260,10 @@ const char* describe(const ControlRef& ref, char* buf, size_t size) {
 // The window exists before its controls, and wizard pages swap controls in
 // and out, so both are looked up again until the control shows up.
 HWND waitControl(const char* caption, const ControlRef& ref, HWND* topOut = NULL) {
-    ChildSearch s = {&ref, NULL, NULL};
+    ChildSearch s = {&ref, NULL, NULL, NULL, NULL, NULL};
     for (;;) {
-        HWND top = waitTop(caption);
-        s.visible = s.hidden = NULL;
-        EnumChildWindows(top, findChild, (LPARAM)&s);
+        HWND top;
+        searchCaption(caption, s, &top);
         if (s.visible) {
             if (topOut) *topOut = top;
             return s.visible;
@@ -212,6 +275,21 @@ HWND waitControl(const char* caption, const ControlRef& ref, HWND* topOut = NULL
     describe(ref, what, sizeof what);
     if (s.hidden) fail("%s in window \"%s\" is hidden", what, caption);
     fail("no %s in window \"%s\" within %lu ms", what, caption, (unsigned long)g_timeout);
+}
+
+// A control that exists, shown or not (for the commands that report state).
+HWND waitAnyControl(const char* caption, const ControlRef& ref) {
+    ChildSearch s = {&ref, NULL, NULL, NULL, NULL, NULL};
+    for (;;) {
+        searchCaption(caption, s);
+        if (s.visible) return s.visible;
+        if (s.hidden) return s.hidden;
+        if (!timeLeft()) break;
+        pause();
+    }
+    char what[600];
+    fail("no %s in window \"%s\" within %lu ms", describe(ref, what, sizeof what), caption,
+         (unsigned long)g_timeout);
 }
 
 void className(HWND hwnd, char* buf, int size) {
@@ -311,7 +389,8 @@ int cmdClick(const char* caption, const char* which) {
     ControlRef ref = parseRef(which, true);
     HWND button = waitControl(caption, ref);
     char what[600];
-    while (!IsWindowEnabled(button)) {
+    // A user cannot click into a window that a modal box has disabled.
+    while (!IsWindowEnabled(button) || !IsWindowEnabled(GetAncestor(button, GA_ROOT))) {
         if (!timeLeft()) fail("%s in window \"%s\" stays disabled", describe(ref, what, sizeof what), caption);
         pause();
     }
@@ -335,39 +414,50 @@ struct ListMessages {
 const ListMessages kCombo = {CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_SETCURSEL, CB_GETCURSEL, CBN_SELCHANGE};
 const ListMessages kList = {LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_SETCURSEL, LB_GETCURSEL, LBN_SELCHANGE};
 
-int cmdSelect(const char* caption, const char* id, const char* item) {
-    HWND box = waitControl(caption, parseRef(id, false));
+const ListMessages* listMessages(HWND box, const char* caption, const char* id) {
     char cls[64];
     className(box, cls, sizeof cls);
     const ListMessages* m = !lstrcmpiA(cls, "ComboBox") ? &kCombo : !lstrcmpiA(cls, "ListBox") ? &kList : NULL;
     if (!m) fail("control %s in \"%s\" is a %s, not a combo box or list box", id, caption, cls);
+    return m;
+}
+
+// Item i of a combo or list box. Wine hands another process the item text
+// in UTF-16 even when it was asked in ANSI, so it is asked in UTF-16 and
+// converted here.
+void itemText(HWND box, const ListMessages* m, int i, char* text, int size) {
+    text[0] = 0;
+    int len = (int)send(box, m->textLen, i, 0);
+    if (len < 0 || len > 4000) return;
+    WCHAR wide[4096] = L"";
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(box, m->getText, i, (LPARAM)wide, SMTO_ABORTIFHUNG, kSendTimeout, &got))
+        fail("the list box does not answer");
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, size, NULL, NULL);
+}
+
+int cmdSelect(const char* caption, const char* id, const char* item) {
+    HWND box = waitControl(caption, parseRef(id, false));
+    const ListMessages* m = listMessages(box, caption, id);
     int index = -1;
+    char text[8192];
     for (;;) {
         int count = (int)send(box, m->count, 0, 0);
         for (int i = 0; i < count && index < 0; ++i) {
-            int len = (int)send(box, m->textLen, i, 0);
-            if (len < 0 || len > 4000) continue;
-            // Wine hands another process the item text in UTF-16 even when it
-            // was asked in ANSI, so it is asked in UTF-16 and converted here.
-            WCHAR wide[4096] = L"";
-            DWORD_PTR got = 0;
-            if (!SendMessageTimeoutW(box, m->getText, i, (LPARAM)wide, SMTO_ABORTIFHUNG, kSendTimeout, &got))
-                fail("%s %s in \"%s\" does not answer", cls, id, caption);
-            char text[8192] = "";
-            WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, NULL, NULL);
+            itemText(box, m, i, text, sizeof text);
             if (strcmp(text, item) == 0) index = i;
         }
         if (index >= 0) break;
-        if (!timeLeft()) fail("%s %s in \"%s\" has no item \"%s\"", cls, id, caption, item);
+        if (!timeLeft()) fail("list %s in \"%s\" has no item \"%s\"", id, caption, item);
         pause();
     }
     send(box, m->setSel, index, 0);
-    if ((int)send(box, m->getSel, 0, 0) != index) fail("%s %s in \"%s\" did not take item \"%s\"", cls, id, caption, item);
+    if ((int)send(box, m->getSel, 0, 0) != index) fail("list %s in \"%s\" did not take item \"%s\"", id, caption, item);
     // Programmatic selection sends no notification; the dialog learns of it
     // as it would from the user, through the parent's WM_COMMAND.
     WPARAM wp = MAKEWPARAM(GetDlgCtrlID(box) & 0xFFFF, m->notify);
     if (!SendNotifyMessageA(GetParent(box), WM_COMMAND, wp, (LPARAM)box))
-        fail("cannot notify the parent of %s %s (error %lu)", cls, id, GetLastError());
+        fail("cannot notify the parent of list %s (error %lu)", id, GetLastError());
     return 0;
 }
 
@@ -577,10 +667,161 @@ int cmdIcon(const char* caption) {
     return 0;
 }
 
+// ---- states, items, keys -----------------------------------------------------
+
+// "yes"/"no" (or "on"/"off") argument, -1 when absent.
+int parseFlag(const char* arg, const char* yes, const char* no) {
+    if (!arg) return -1;
+    if (!strcmp(arg, yes)) return 1;
+    if (!strcmp(arg, no)) return 0;
+    fprintf(stderr, "robot: expected %s or %s, not \"%s\"\n", yes, no, arg);
+    ExitProcess(2);
+    return -1;
+}
+
+int cmdExpect(const char* caption, const char* id, const char* want) {
+    ControlRef ref = parseRef(id, false);
+    char text[8192] = "";
+    for (;;) {
+        HWND ctl = waitAnyControl(caption, ref);
+        if (windowText(ctl, text, sizeof text) && strcmp(text, want) == 0) return 0;
+        if (!timeLeft()) break;
+        pause();
+    }
+    fail("control %s in \"%s\" shows \"%s\", not \"%s\"", id, caption, text, want);
+}
+
+// visible / enabled: prints the state, or waits until it is the one given.
+int cmdState(const char* caption, const char* id, const char* wantArg, bool visibility) {
+    int want = parseFlag(wantArg, "yes", "no");
+    ControlRef ref = parseRef(id, false);
+    int state;
+    for (;;) {
+        HWND ctl = waitAnyControl(caption, ref);
+        state = (visibility ? IsWindowVisible(ctl) : IsWindowEnabled(ctl)) ? 1 : 0;
+        if (want < 0 || state == want) break;
+        if (!timeLeft())
+            fail("control %s in \"%s\" stays %s", id, caption,
+                 visibility ? (state ? "visible" : "hidden") : (state ? "enabled" : "disabled"));
+        pause();
+    }
+    if (want < 0) printf("%s\n", state ? "yes" : "no");
+    return 0;
+}
+
+int buttonState(HWND button) { return send(button, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0; }
+
+int cmdChecked(const char* caption, const char* id, const char* wantArg) {
+    int want = parseFlag(wantArg, "on", "off");
+    ControlRef ref = parseRef(id, false);
+    if (want < 0) {
+        printf("%s\n", buttonState(waitAnyControl(caption, ref)) ? "on" : "off");
+        return 0;
+    }
+    HWND box = waitControl(caption, ref);
+    if (buttonState(box) == want) return 0;
+    while (!IsWindowEnabled(box) || !IsWindowEnabled(GetAncestor(box, GA_ROOT))) {
+        if (!timeLeft()) fail("check box %s in \"%s\" stays disabled", id, caption);
+        pause();
+    }
+    // A click, as the user gives it: the box toggles and tells its parent.
+    if (!PostMessageA(box, BM_CLICK, 0, 0)) fail("cannot post the click (error %lu)", GetLastError());
+    while (buttonState(box) != want) {
+        if (!timeLeft()) fail("check box %s in \"%s\" did not turn %s", id, caption, wantArg);
+        pause();
+    }
+    return 0;
+}
+
+int cmdItems(const char* caption, const char* id, bool selectedOnly) {
+    HWND box = waitControl(caption, parseRef(id, false));
+    const ListMessages* m = listMessages(box, caption, id);
+    char text[8192];
+    if (selectedOnly) {
+        int sel = (int)send(box, m->getSel, 0, 0);
+        if (sel < 0) fail("no item of %s in \"%s\" is selected", id, caption);
+        itemText(box, m, sel, text, sizeof text);
+        printf("%s\n", text);
+        return 0;
+    }
+    int count = (int)send(box, m->count, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        itemText(box, m, i, text, sizeof text);
+        printf("%s\n", text);
+    }
+    return 0;
+}
+
+int cmdProgress(const char* caption, const char* id) {
+    HWND bar = waitAnyControl(caption, parseRef(id, false));
+    char cls[64];
+    className(bar, cls, sizeof cls);
+    if (lstrcmpiA(cls, PROGRESS_CLASSA) != 0) fail("control %s in \"%s\" is a %s, not a progress bar", id, caption, cls);
+    printf("%d\n", (int)send(bar, PBM_GETPOS, 0, 0));
+    return 0;
+}
+
+// The key goes into the program's queue for the control, as the keyboard
+// would put it there, so the program's own loop (IsDialogMessage included)
+// decides what it means.
+int cmdKey(const char* caption, const char* id, const char* key) {
+    UINT vk;
+    if (!strcmp(key, "enter")) vk = VK_RETURN;
+    else if (!strcmp(key, "esc")) vk = VK_ESCAPE;
+    else {
+        fprintf(stderr, "robot: key must be enter or esc, not \"%s\"\n", key);
+        return 2;
+    }
+    HWND target;
+    if (strcmp(id, "-") == 0) {
+        HWND top = waitTop(caption);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        target = GetGUIThreadInfo(GetWindowThreadProcessId(top, NULL), &info) && info.hwndFocus ? info.hwndFocus : top;
+    } else {
+        target = waitControl(caption, parseRef(id, false));
+    }
+    UINT scan = MapVirtualKeyA(vk, 0);
+    LPARAM down = 1 | (LPARAM)(scan << 16);
+    LPARAM up = down | (LPARAM)(3u << 30);
+    if (!PostMessageA(target, WM_KEYDOWN, vk, down) || !PostMessageA(target, WM_KEYUP, vk, up))
+        fail("cannot post the key (error %lu)", GetLastError());
+    return 0;
+}
+
+struct PrefixSearch {
+    const char* prefix;
+    char found[1024];
+};
+
+BOOL CALLBACK findPrefix(HWND hwnd, LPARAM param) {
+    PrefixSearch* s = (PrefixSearch*)param;
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    char text[1024];
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (strncmp(text, s->prefix, strlen(s->prefix)) != 0) return TRUE;
+    lstrcpynA(s->found, text, sizeof s->found);
+    return FALSE;
+}
+
+int cmdFind(const char* prefix) {
+    PrefixSearch s = {prefix, ""};
+    for (;;) {
+        EnumWindows(findPrefix, (LPARAM)&s);
+        if (s.found[0]) break;
+        if (!timeLeft()) fail("no visible window captioned \"%s...\" within %lu ms", prefix, (unsigned long)g_timeout);
+        pause();
+    }
+    printf("%s\n", s.found);
+    return 0;
+}
+
 int usage() {
     fputs("usage: robot [-t MS] wait|gone CAPTION [MS] | windows | list CAPTION | text CAPTION ID |\n"
           "       click CAPTION ID|CAPTION | type CAPTION ID TEXT | select CAPTION ID ITEM |\n"
-          "       check CAPTION ID ITEM [on|off] | icon CAPTION\n",
+          "       check CAPTION ID ITEM [on|off] | icon CAPTION | expect CAPTION ID TEXT |\n"
+          "       visible|enabled CAPTION ID [yes|no] | checked CAPTION ID [on|off] |\n"
+          "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc | find PREFIX\n",
           stderr);
     return 2;
 }
@@ -622,6 +863,20 @@ int main(int argc, char** argv) {
         rc = cmdCheck(arg[0], arg[1], arg[2], n == 4 ? arg[3] : NULL);
     } else if (!strcmp(cmd, "icon") && n == 1) {
         rc = cmdIcon(arg[0]);
+    } else if (!strcmp(cmd, "expect") && n == 3) {
+        rc = cmdExpect(arg[0], arg[1], arg[2]);
+    } else if ((!strcmp(cmd, "visible") || !strcmp(cmd, "enabled")) && (n == 2 || n == 3)) {
+        rc = cmdState(arg[0], arg[1], n == 3 ? arg[2] : NULL, cmd[0] == 'v');
+    } else if (!strcmp(cmd, "checked") && (n == 2 || n == 3)) {
+        rc = cmdChecked(arg[0], arg[1], n == 3 ? arg[2] : NULL);
+    } else if ((!strcmp(cmd, "items") || !strcmp(cmd, "selected")) && n == 2) {
+        rc = cmdItems(arg[0], arg[1], cmd[0] == 's');
+    } else if (!strcmp(cmd, "progress") && n == 2) {
+        rc = cmdProgress(arg[0], arg[1]);
+    } else if (!strcmp(cmd, "key") && n == 3) {
+        rc = cmdKey(arg[0], arg[1], arg[2]);
+    } else if (!strcmp(cmd, "find") && n == 1) {
+        rc = cmdFind(arg[0]);
     } else {
         rc = usage();
     }
