@@ -5,8 +5,8 @@
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/registry_entries.h"
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "system/registry_ops.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"
 

@@ -11,7 +11,7 @@
 #include "package/decompress.h"
 #include "package/file_table.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/access.h"
 #include "system/placeholders.h"
 #include "system/prerequisites.h"

@@ -6,7 +6,7 @@
 #include "install/log_format.h"
 #include "install/registry_text.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"
 

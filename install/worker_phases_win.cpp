@@ -10,7 +10,7 @@
 #include "install/shortcut.h"
 #include "install/worker_view.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/placeholders.h"
 #include "util/disk.h"
 #include "util/heap.h"

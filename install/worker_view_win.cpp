@@ -5,8 +5,8 @@
 
 #include <commctrl.h>
 
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "util/heap.h"
 #include "util/messages.h"
 

@@ -12,7 +12,7 @@
 #include "install/worker_view.h"
 #include "package/format.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -5,7 +5,7 @@
 #include "package/format.h"
 #include "package/script.h"
 #include "package/script_system.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/folders.h"
 #include "util/heap.h"
 #include "util/text.h"

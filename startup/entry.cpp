@@ -1,6 +1,6 @@
 // The program's only entry: the initialisation stages, the choice between
 // setup and uninstall mode, and the shutdown. Every path ends in ExitProcess(0).
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "startup/command_line.h"
 #include "startup/mode.h"
 #include "startup/run_modes.h"

@@ -1,7 +1,7 @@
 // The shutdown sequence: releases every resource of the application state in
 // its fixed order; the private heap goes last and takes what is left with it.
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "startup/stages.h"
 #include "system/access.h"
 #include "system/folders.h"

@@ -2,12 +2,12 @@
 // and reports a failure with one error box captioned "Quillmount".
 #include "startup/stages.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 
 #include <commctrl.h>
 
 #include "startup/command_line.h"
-#include "startup/message_tables.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/folders.h"
 #include "system/prerequisites.h"

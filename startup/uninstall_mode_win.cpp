@@ -1,8 +1,8 @@
 // Uninstall mode: hand over to the uninstall driver, then schedule what could
 // not be deleted and offer the restart, or report the removal.
 #include "install/restart_files.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "startup/run_modes.h"
 #include "uninstall/uninstall.h"
 #include "util/messages.h"

@@ -3,8 +3,8 @@
 // temporary folder, so a resolved placeholder is never empty.
 #include "system/folders.h"
 
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "system/registry_ops.h"
+#include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/prerequisites.h"
 #include "util/disk.h"

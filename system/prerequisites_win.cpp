@@ -1,7 +1,7 @@
 // The prerequisite check after the setup script is read, and the message
 // that tells the user which requirement the machine does not meet.
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/prerequisites.h"
 #include "util/messages.h"

@@ -2,8 +2,8 @@
 // the all-users folders of the 9x family live below the Windows folder, those
 // of NT below its profiles directory, and the media folders exist only where
 // the shell recorded them, so some of them are made and recorded here.
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "system/registry_ops.h"
+#include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/folders.h"
 #include "system/version_rules.h"

@@ -2,7 +2,7 @@
 // (or to the start of the run), executed front to back when the page is left.
 #include "install/launch.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "ui/wizard.h"
 #include "util/heap.h"
 #include "util/text.h"

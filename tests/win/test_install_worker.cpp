@@ -10,7 +10,7 @@
 #include "install/worker.h"
 #include "package/file_table.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "startup/stages.h"
 #include "win/check.h"
 #include "win/scratch.h"

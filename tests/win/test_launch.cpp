@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "install/launch.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "startup/stages.h"
 #include "ui/wizard.h"
 #include "util/text.h"

@@ -15,7 +15,7 @@
 #include <objbase.h>
 
 #include "install/launch.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "startup/stages.h"
 #include "ui/wizard.h"
 #include "util/heap.h"

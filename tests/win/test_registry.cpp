@@ -10,7 +10,7 @@
 #include "install/install_log.h"
 #include "install/registry_entries.h"
 #include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/thread_texts.h"
 #include "win/check.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "install/shared_counts.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "startup/stages.h"
 #include "uninstall/uninstall_worker.h"
 #include "win/check.h"

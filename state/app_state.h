@@ -1,8 +1,8 @@
 // The application state: the one process-wide record of all run-time state.
 // It is constant-initialised (the program has no C runtime start-up), so every
 // initial value here must be a constant; the entry sets the few that are not.
-#ifndef QM_STARTUP_APP_STATE_H
-#define QM_STARTUP_APP_STATE_H
+#ifndef QM_STATE_APP_STATE_H
+#define QM_STATE_APP_STATE_H
 
 #include "util/platform.h"
 #include "util/strlist.h"
