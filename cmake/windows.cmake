@@ -14,15 +14,27 @@ set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
     -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto)
 set(QM_WIN_LIBS z comctl32 shell32 ole32 uuid advapi32 gdi32 user32 kernel32 version)
 
+# The dialogs travel compressed: compiled to a resource file, then packed
+# into one zlib stream that the program unpacks on its first dialog.
+file(GLOB QM_DIALOG_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/dialogs*.rc ${CMAKE_SOURCE_DIR}/ui/dialogs*.rc2)
+set(QM_DIALOG_RES ${CMAKE_BINARY_DIR}/dialogs.res)
+set(QM_DIALOG_BUNDLE ${CMAKE_BINARY_DIR}/dialog_bundle.cpp)
+add_custom_command(OUTPUT ${QM_DIALOG_RES}
+  COMMAND ${CMAKE_RC_COMPILER} -I${CMAKE_SOURCE_DIR}/ui -I${CMAKE_SOURCE_DIR}
+          ${CMAKE_SOURCE_DIR}/ui/dialogs.rc -O res -o ${QM_DIALOG_RES}
+  DEPENDS ${QM_DIALOG_INPUTS} ${CMAKE_SOURCE_DIR}/ui/resource.h VERBATIM)
+add_custom_command(OUTPUT ${QM_DIALOG_BUNDLE}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/pack_dialogs.py ${QM_DIALOG_RES} ${QM_DIALOG_BUNDLE}
+  DEPENDS ${QM_DIALOG_RES} ${CMAKE_SOURCE_DIR}/scripts/pack_dialogs.py VERBATIM)
+list(APPEND QM_WIN_SOURCES ${QM_DIALOG_BUNDLE})
+
 # Everything but the entry point, so Windows-side tests link the real code.
 add_library(qm_core STATIC ${QM_WIN_SOURCES})
 target_compile_options(qm_core PRIVATE ${QM_SIZE_FLAGS})
 target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
-file(GLOB QM_RC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.rc)
-file(GLOB QM_RC_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.ico ${CMAKE_SOURCE_DIR}/ui/*.h
-     ${CMAKE_SOURCE_DIR}/ui/*.rc2)
-set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${QM_RC_INPUTS}")
+set(QM_RC ${CMAKE_SOURCE_DIR}/ui/quillmount.rc)
+set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/ui/quillmount.ico;${CMAKE_SOURCE_DIR}/ui/resource.h")
 add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC})
 set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/discard_unwind.ld)
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})

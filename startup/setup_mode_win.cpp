@@ -13,6 +13,7 @@
 #include "state/message_tables.h"
 #include "system/prerequisites.h"
 #include "ui/page_sequence.h"
+#include "ui/dialog_bundle.h"
 #include "ui/wizard.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
@@ -63,8 +64,8 @@ static bool RequirementsReportedAtStart() {
 }
 
 static void RunWizardLoop() {
-    app.frameDialog = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(FRAME_DIALOG + app.dialogSetOffset),
-                                         app.ownerWindow, FrameDialogProc, 0);
+    app.frameDialog = CreateBundledDialog(FRAME_DIALOG + app.dialogSetOffset, app.ownerWindow,
+                                          FrameDialogProc, 0);
     if (!app.frameDialog) {
         // Without its frame the wizard cannot run; say so instead of waiting.
         MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0,

@@ -9,6 +9,7 @@
 #include "state/message_tables.h"
 #include "system/prerequisites.h"
 #include "ui/colors.h"
+#include "ui/dialog_bundle.h"
 #include "ui/page_sequence.h"
 #include "ui/pages.h"
 #include "ui/resource.h"
@@ -63,8 +64,7 @@ static void EndWizard(HWND frame) {
 
 static void OpenPage(HWND frame, int index) {
     app.currentPage = index;
-    app.pageWindow = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(app.pages[index].dialogId),
-                                        frame, PageDialogProc, index);
+    app.pageWindow = CreateBundledDialog(app.pages[index].dialogId, frame, PageDialogProc, index);
     if (app.pageWindow) return;
     // A page that cannot be shown ends the wizard like a failed installation.
     MessageBoxArgs(frame, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0, MB_ICONERROR);
