@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "state/numbers.h"
+
 namespace qp {
 
 // A mistake in the project file (or in a file it names), with where it is.
@@ -22,9 +24,6 @@ struct ProjectError : std::runtime_error {
         : std::runtime_error(what), file(std::move(f)), line(l) {}
     std::string Where() const;  // "file:line: what" (or "file: what")
 };
-
-// Colour settings as the setup program stores them.
-enum : uint32_t { COLOR_SYSTEM_WINDOW = 0x02000000, COLOR_SYSTEM_BUTTON_FACE = 0x01000000 };
 
 struct Font {
     std::string face;    // "" lets the setup program choose
@@ -83,14 +82,14 @@ struct Project {
     // appearance
     bool secondDialogSet = false;
     Font textFont, titleFont;
-    uint32_t bodyColor = COLOR_SYSTEM_BUTTON_FACE;
-    uint32_t stripColor = COLOR_SYSTEM_BUTTON_FACE;
-    uint32_t headerColor = COLOR_SYSTEM_WINDOW;
+    uint32_t bodyColor = COLOR_SPEC_BTNFACE;
+    uint32_t stripColor = COLOR_SPEC_BTNFACE;
+    uint32_t headerColor = COLOR_SPEC_WINDOW;
     bool welcomeInHeaderColor = false;
     std::optional<uint32_t> accentRgb;
 
     // pages 0..11 shown
-    bool pages[12] = {};
+    bool pages[WIZARD_PAGE_COUNT] = {};
 
     // languages, first is the default; texts per language id
     std::vector<int> languages;

@@ -14,6 +14,7 @@
 #include "builder/project.h"
 #include "builder/script_lines.h"
 #include "builder/text_encoding.h"
+#include "package/shortcut_kinds.h"
 
 namespace qp {
 
@@ -25,7 +26,7 @@ std::string ProjectError::Where() const {
 
 namespace {
 
-const char* const kPageNames[12] = {"language", "welcome", "license", "readme", "", "",
+const char* const kPageNames[WIZARD_PAGE_COUNT] = {"language", "welcome", "license", "readme", "", "",
                                     "destination", "", "start_menu", "ready", "installing",
                                     "finish"};
 const char* const kButtonNames[11] = {"back", "next", "cancel", "install", "exit", "yes",
@@ -114,8 +115,8 @@ public:
         if (!n) return fallback;
         if (n->is_string()) {
             std::string s = Lower(n->as_string()->get());
-            if (s == "window") return COLOR_SYSTEM_WINDOW;
-            if (s == "button-face") return COLOR_SYSTEM_BUTTON_FACE;
+            if (s == "window") return COLOR_SPEC_WINDOW;
+            if (s == "button-face") return COLOR_SPEC_BTNFACE;
         }
         return ColorRef(Rgb(n, key));
     }
@@ -200,7 +201,7 @@ public:
         std::string s = Lower(n->as_string()->get());
         if (s == "startup") return 0;
         if (s == "uninstall") return -1;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < WIZARD_PAGE_COUNT; ++i)
             if (*kPageNames[i] && s == kPageNames[i]) return i + 1;
         Fail(n, "unknown page \"" + s + "\" (startup, uninstall, language, welcome, license, "
                 "readme, destination, start_menu, ready, installing or finish)");
@@ -345,7 +346,7 @@ void ReadTexts(const Reader& r, const toml::table& root, Project& p) {
             for (auto&& [name, pageNode] : *pages) {
                 std::string n(name.str());
                 int index = -1;
-                for (int i = 0; i < 12; ++i)
+                for (int i = 0; i < WIZARD_PAGE_COUNT; ++i)
                     if (*kPageNames[i] && n == kPageNames[i]) index = i;
                 if (index < 0) r.Fail(&pageNode, "unknown page \"" + n + "\"");
                 if (!pageNode.is_table()) r.Fail(&pageNode, "pages." + n + " must be a section");
@@ -618,23 +619,18 @@ void ReadComponents(const Reader& r, const toml::table& root, Project& p) {
 // Pages a project does not mention are shown when they have something to show.
 void ReadPages(const Reader& r, const toml::table& root, Project& p) {
     // The Start Menu page has something to offer when a shortcut of some
-    // kind exists (the setup program tells the kinds apart the same way).
-    auto any = [&](std::initializer_list<const char*> marks) {
-        return std::any_of(p.shortcuts.begin(), p.shortcuts.end(), [&](const std::string& s) {
-            return std::any_of(marks.begin(), marks.end(),
-                               [&](const char* m) { return Lower(s).find(m) != std::string::npos; });
-        });
-    };
-    bool startMenu = any({"%shortcutsgroup%", "<desktop>", "<commondesktop>", "<quicklaunch>"});
-    bool defaults[12] = {p.languages.size() > 1, true, (bool)p.licenseText, (bool)p.readmeText, false, false,
+    // kind exists (told apart as the setup program does).
+    bool startMenu = std::any_of(p.shortcuts.begin(), p.shortcuts.end(),
+                                 [](const std::string& s) { return ShortcutKindsOf(s.c_str()) != 0; });
+    bool defaults[WIZARD_PAGE_COUNT] = {p.languages.size() > 1, true, (bool)p.licenseText, (bool)p.readmeText, false, false,
                          true, false, startMenu, true, true, true};
-    std::copy(defaults, defaults + 12, p.pages);
+    std::copy(defaults, defaults + WIZARD_PAGE_COUNT, p.pages);
     const toml::table* t = r.Table(root, "pages");
     if (!t) return;
     for (auto&& [k, v] : *t) {
         std::string name(k.str());
         int index = -1;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < WIZARD_PAGE_COUNT; ++i)
             if (*kPageNames[i] && name == kPageNames[i]) index = i;
         if (index < 0) r.Fail(&v, "unknown page \"" + name + "\"");
         if (!v.is_boolean()) r.Fail(&v, name + " must be true or false");

@@ -1,16 +1,14 @@
-// File associations and the uninstall entry: keys that removal deletes as
-// whole trees, so each is recorded with the ",1" mark.
+// File associations: keys that removal deletes as whole trees, so each is
+// recorded with the ",1" mark.
 #include <shlobj.h>
 
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/registry_entries.h"
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
+#include "system/registry_ops.h"
 #include "util/heap.h"
 #include "util/text.h"
-
-static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 static bool WriteText(const char* key, const char* name, const char* text, DWORD type = REG_SZ) {
     return WriteRegistryValue(HKEY_CLASSES_ROOT, key, name, type, text, (DWORD)StrLength(text) + 1) == 0;
@@ -56,19 +54,4 @@ bool WriteFileAssociation(const char* extension, const char* className, const ch
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, 0, 0);
     RecordClassesTree(className);
     return true;
-}
-
-void WriteUninstallEntry(const char* uninstallerPath) {
-    if (!app.uninstallSupport || !app.productKeyName || !app.productKeyName[0]) return;
-    char* key = Join(kUninstallKey, app.productKeyName);
-    if (!key) return;
-    const char* name = app.productName ? app.productName : "";
-    const char* path = uninstallerPath ? uninstallerPath : "";
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, key, "DisplayName", REG_SZ, name, (DWORD)StrLength(name) + 1);
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, key, "UninstallString", REG_SZ, path,
-                       (DWORD)StrLength(path) + 1);
-    char* line = KeyTreeLine(2, key);
-    RecordLogLine(app.rollbackLogFile, line, 0, true, false);
-    MemRelease(line);
-    MemRelease(key);
 }

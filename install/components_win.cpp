@@ -4,7 +4,7 @@
 #include "install/components.h"
 
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/charcase.h"
 #include "util/disk.h"
 #include "util/heap.h"

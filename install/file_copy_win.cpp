@@ -7,11 +7,12 @@
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/shared_counts.h"
+#include "install/worker_checkpoint.h"
 #include "install/worker_view.h"
 #include "package/decompress.h"
 #include "package/file_table.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/access.h"
 #include "system/placeholders.h"
 #include "system/prerequisites.h"
@@ -20,21 +21,6 @@
 #include "util/heap.h"
 #include "util/messages.h"
 #include "util/text.h"
-
-// Error messages of the file phase.
-enum {
-    ERROR_EXISTING_DENIED = 2,
-    ERROR_EXISTING_OPEN = 5,
-    ERROR_NEW_DENIED = 8,
-    ERROR_NEW_CREATE = 11,
-    ERROR_TEMPORARY_FILE = 13,
-    ERROR_DISK_FULL_WRITE = 14,
-    ERROR_WRITE = 15,
-    ERROR_FOLDER = 21,
-    ERROR_FOLDER_DENIED = 36,
-    ERROR_NO_SUBFOLDER_RIGHT = 35,
-    SETUP_FILE_IN_USE = 6,
-};
 
 // Deeper than any path can be: a depth beyond this comes from a damaged table.
 enum { MAX_ENTRY_DEPTH = 16384 };
@@ -79,10 +65,10 @@ static EntryOutcome MakeFolderEntry(FilePhase& phase, const FileEntry& entry, co
             if (error == ERROR_ACCESS_DENIED) {
                 bool missingRight = GetLastError() != ERROR_ACCESS_DENIED &&
                                     ProvesDenial(parent, ACCESS_ADD_SUBFOLDER);
-                answer = AskError(missingRight ? ERROR_NO_SUBFOLDER_RIGHT : ERROR_FOLDER_DENIED, path,
+                answer = AskError(missingRight ? ERROR_FOLDER_NO_SUBFOLDER_RIGHT : ERROR_FOLDER_ACCESS_DENIED, path,
                                   parent, ASK_YES_NO_ERROR);
             } else {
-                answer = AskError(ERROR_FOLDER, path, SystemErrorText(error), ASK_YES_NO_ERROR);
+                answer = AskError(ERROR_FOLDER_FAILED, path, SystemErrorText(error), ASK_YES_NO_ERROR);
             }
             MemRelease(parent);
             if (answer != IDYES) return ENTRY_STOP;

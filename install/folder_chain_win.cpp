@@ -4,16 +4,13 @@
 #include "install/file_copy.h"
 #include "install/install_log.h"
 #include "install/log_format.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
 #include "util/text.h"
-
-enum { ERROR_NO_SUBFOLDER_RIGHT = 35, ERROR_FOLDER_DENIED = 36, ERROR_DRIVE_DENIED = 37,
-       ERROR_NO_DRIVE_RIGHT = 38, ERROR_FOLDER_FAILED = 21 };
 
 static int Ask(HWND owner, int number, const char* a1, const char* a2) {
     return MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, number), a1, a2,
@@ -41,8 +38,8 @@ static DWORD AskAccessDenied(const char* requested, const char* level, HWND owne
     char* parent = FolderPart(level);
     bool missingRight = !stillDenied && ProvesDenial(parent, ACCESS_ADD_SUBFOLDER);
     bool driveOnly = StrLength(parent) == 2 && parent[1] == ':';
-    int number = missingRight ? (driveOnly ? ERROR_NO_DRIVE_RIGHT : ERROR_NO_SUBFOLDER_RIGHT)
-                              : (driveOnly ? ERROR_DRIVE_DENIED : ERROR_FOLDER_DENIED);
+    int number = missingRight ? (driveOnly ? ERROR_FOLDER_NO_DRIVE_RIGHT : ERROR_FOLDER_NO_SUBFOLDER_RIGHT)
+                              : (driveOnly ? ERROR_FOLDER_DRIVE_DENIED : ERROR_FOLDER_ACCESS_DENIED);
     int answer = Ask(owner, number, requested, parent);
     MemRelease(parent);
     return answer == IDYES ? 0 : ERROR_ACCESS_DENIED;

@@ -5,7 +5,7 @@
 #include "install/line_index.h"
 #include "install/log_format.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/charcase.h"
 #include "util/heap.h"
 

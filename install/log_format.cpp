@@ -1,7 +1,7 @@
 // Building and reading the lines of the installation log.
 #include "install/log_format.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"
 

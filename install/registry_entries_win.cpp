@@ -1,12 +1,14 @@
 // Registry entries of the setup script: keys created level by level with
-// each new level recorded, then the value, recorded for removal.
+// each new level recorded, then the value, recorded for removal; and the
+// uninstall entry, recorded as a whole tree.
 #include "install/registry_entries.h"
 
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/registry_text.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
+#include "system/registry_ops.h"
 #include "util/heap.h"
 #include "util/text.h"
 
@@ -82,4 +84,21 @@ void ReleaseRegistryWriteResult(RegistryWriteResult& result) {
     MemRelease(result.keyText);
     MemRelease(result.valueName);
     result.keyText = result.valueName = 0;
+}
+
+static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+void WriteUninstallEntry(const char* uninstallerPath) {
+    if (!app.uninstallSupport || !app.productKeyName || !app.productKeyName[0]) return;
+    char* key = Join(kUninstallKey, app.productKeyName);
+    if (!key) return;
+    const char* name = app.productName ? app.productName : "";
+    const char* path = uninstallerPath ? uninstallerPath : "";
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, key, "DisplayName", REG_SZ, name, (DWORD)StrLength(name) + 1);
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, key, "UninstallString", REG_SZ, path,
+                       (DWORD)StrLength(path) + 1);
+    char* line = KeyTreeLine(2, key);
+    RecordLogLine(app.rollbackLogFile, line, 0, true, false);
+    MemRelease(line);
+    MemRelease(key);
 }

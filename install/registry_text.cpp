@@ -1,22 +1,8 @@
-// Root names and the conversion of registry entry lines into value data.
+// Root and key texts and the conversion of registry entry lines into value data.
 #include "install/registry_text.h"
 
-#include "util/charcase.h"
 #include "util/heap.h"
 #include "util/text.h"
-
-static const char* const kRootNames[] = {"HKCR", "HKCU", "HKLM", "HKU", "HKPD", "HKCC", "HKDD", ""};
-
-DWORD RootByName(const char* name) {
-    for (DWORD n = 0; kRootNames[n][0]; ++n)
-        if (CompareText(name, kRootNames[n], false) == 0) return REGISTRY_ROOT_BASE + n;
-    return 0;
-}
-
-const char* NameOfRoot(DWORD root) {
-    DWORD n = root - REGISTRY_ROOT_BASE;
-    return n < REGISTRY_ROOT_COUNT ? kRootNames[n] : 0;
-}
 
 char* RootKeyText(DWORD root, const char* key) {
     const char* name = NameOfRoot(root);

@@ -1,20 +1,12 @@
-// The text forms of registry things: the root names used in messages and
-// scripts, and a registry entry line of the setup script turned into what is
+// The text forms of registry things: a root and key as messages show them,
+// and a registry entry line of the setup script turned into what is
 // written (root, key, value name, type and data bytes).
 #ifndef QM_INSTALL_REGISTRY_TEXT_H
 #define QM_INSTALL_REGISTRY_TEXT_H
 
+#include "package/root_keys.h"
 #include "util/platform.h"
 
-// Scripts and logs write a root as a number n meaning the predefined key
-// REGISTRY_ROOT_BASE + n; the table knows n = 0 (HKCR) to 6 (HKDD).
-enum : DWORD { REGISTRY_ROOT_BASE = 0x80000000u, REGISTRY_ROOT_COUNT = 7 };
-
-// The root named HKCR, HKCU, HKLM, HKU, HKPD, HKCC or HKDD (any letter case),
-// as its handle value; 0 when no name matches.
-DWORD RootByName(const char* name);
-// The short name of a root handle value; null for a root outside the table.
-const char* NameOfRoot(DWORD root);
 // For messages: the root's name, a backslash and the key. A root outside the
 // table is shown as its handle value in hexadecimal. A new string.
 char* RootKeyText(DWORD root, const char* key);

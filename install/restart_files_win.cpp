@@ -3,7 +3,7 @@
 // names, else an entry in the "[Rename]" section of wininit.ini.
 #include "install/restart_files.h"
 
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "install/rename_section.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -1,7 +1,7 @@
 // Shared-file counts under HKEY_LOCAL_MACHINE's SharedDLLs key.
 #include "install/shared_counts.h"
 
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "util/heap.h"
 
 static const char kSharedKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";

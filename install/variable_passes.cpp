@@ -2,7 +2,7 @@
 #include "install/variable_passes.h"
 
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 
 static bool AnyValueNamesAVariable() {

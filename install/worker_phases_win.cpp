@@ -8,38 +8,17 @@
 #include "install/registry_entries.h"
 #include "install/shared_counts.h"
 #include "install/shortcut.h"
+#include "install/worker_checkpoint.h"
 #include "install/worker_view.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "package/shortcut_kinds.h"
+#include "state/app_state.h"
 #include "system/placeholders.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
-
-enum {
-    ERROR_REGISTRY_KEY = 24,
-    ERROR_REGISTRY_VALUE = 25,
-    ERROR_SHORTCUT = 27,
-    ERROR_ASSOCIATION = 30,
-};
-
-// Copies of the fields of this thread's last split: the calls that follow
-// may split lines of their own.
-struct Fields {
-    char* item[FIELD_COUNT];
-};
-
-static void TakeFields(Fields& f, int count) {
-    for (int i = 0; i < FIELD_COUNT; ++i) f.item[i] = i < count ? StrDuplicate(Field(i)) : 0;
-}
-
-static void ReleaseFields(Fields& f) {
-    for (int i = 0; i < FIELD_COUNT; ++i) MemRelease(f.item[i]);
-}
-
-static const char* Text(const Fields& f, int i) { return f.item[i] ? f.item[i] : ""; }
 
 void AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
     ShowProgress(100);
@@ -63,22 +42,19 @@ void AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
 
 // ---- shortcuts ----------------------------------------------------------------------
 
-static bool Names(const char* text, const char* what) { return FindPattern(text, what, -1, false) != 0; }
-
 // The user's choices on the Start Menu page decide which shortcuts are made.
 static bool ShortcutChosen(const char* raw) {
-    if (Names(raw, "%ShortcutsGroup%") && !app.shortcutKindChecked[0]) return false;
-    if ((Names(raw, "<Desktop>") || Names(raw, "<CommonDesktop>")) && !app.shortcutKindChecked[1])
-        return false;
-    if (Names(raw, "<QuickLaunch>") && !app.shortcutKindChecked[2]) return false;
+    unsigned kinds = ShortcutKindsOf(raw);
+    for (int kind = 0; kind < SHORTCUT_KIND_COUNT; ++kind)
+        if (HasShortcutKind(kinds, kind) && !app.shortcutKindChecked[kind]) return false;
     return true;
 }
 
-static bool CreateOneShortcut(const Fields& f) {
-    const char* file = Text(f, 0);
+static bool CreateOneShortcut(const FieldCopies& f) {
+    const char* file = FieldCopy(f, 0);
     bool existed = PathExists(file);
     ShowPath(file);
-    char* folder = StrDuplicate(Text(f, 3));
+    char* folder = StrDuplicate(FieldCopy(f, 3));
     StripSeparator(folder);
     if (!*folder) {
         MemRelease(folder);
@@ -92,12 +68,12 @@ static bool CreateOneShortcut(const Fields& f) {
         app.installWithoutErrors = 0;
         return false;
     }
-    int show = *Text(f, 6) ? (int)ReadNumber(Text(f, 6)) : 1;
-    bool made = CreateShortcut(file, Text(f, 1), Text(f, 2), folder, Text(f, 4),
-                               (int)ReadNumber(Text(f, 5)), show, (DWORD)ReadNumber(Text(f, 7)));
+    int show = *FieldCopy(f, 6) ? (int)ReadNumber(FieldCopy(f, 6)) : 1;
+    bool made = CreateShortcut(file, FieldCopy(f, 1), FieldCopy(f, 2), folder, FieldCopy(f, 4),
+                               (int)ReadNumber(FieldCopy(f, 5)), show, (DWORD)ReadNumber(FieldCopy(f, 7)));
     MemRelease(folder);
     if (made) {
-        if (ReadNumber(Text(f, 8))) {
+        if (ReadNumber(FieldCopy(f, 8))) {
             RecordLogLine(app.rollbackLogFile, kSharedFileLine, file, true, false);
             ChangeSharedCount(file, false);
         } else {
@@ -110,7 +86,7 @@ static bool CreateOneShortcut(const Fields& f) {
 }
 
 bool CreateShortcuts() {
-    if (ListCount(app.shortcuts)) ShowPhaseCaption(CAPTION_SHORTCUTS);
+    if (ListCount(app.shortcuts)) ShowPhaseCaption(INSTALLING_TEXT_SHORTCUTS);
     for (int i = 0; i < ListCount(app.shortcuts); ++i) {
         if (!KeepGoing()) return false;
         const char* raw = ListGet(app.shortcuts, i);
@@ -120,10 +96,10 @@ bool CreateShortcuts() {
         MemRelease(placed);
         SplitFields(line ? line : "", true);
         MemRelease(line);
-        Fields f;
-        TakeFields(f, 9);
+        FieldCopies f;
+        CopyFields(f, 9);
         bool goOn = CreateOneShortcut(f);
-        ReleaseFields(f);
+        ReleaseFieldCopies(f);
         if (!goOn) return false;
     }
     return true;
@@ -132,7 +108,7 @@ bool CreateShortcuts() {
 // ---- registry ---------------------------------------------------------------------------
 
 bool WriteRegistryEntries() {
-    if (ListCount(app.registryEntries) || app.uninstallSupport) ShowPhaseCaption(CAPTION_REGISTRY);
+    if (ListCount(app.registryEntries) || app.uninstallSupport) ShowPhaseCaption(INSTALLING_TEXT_REGISTRY);
     for (int i = 0; i < ListCount(app.registryEntries); ++i) {
         if (!KeepGoing()) return false;
         RegistryWriteResult result = WriteRegistryEntry(ListGet(app.registryEntries, i));
@@ -177,35 +153,35 @@ static bool RecordNewIniFile(const char* file) {
     return true;
 }
 
-static void WriteIniValue(const Fields& f) {
-    const char* file = Text(f, 0);
-    const char* key = *Text(f, 2) ? Text(f, 2) : 0;
-    const char* value = *Text(f, 3) ? Text(f, 3) : 0;
-    const char* append = Text(f, 4);
+static void WriteIniValue(const FieldCopies& f) {
+    const char* file = FieldCopy(f, 0);
+    const char* key = *FieldCopy(f, 2) ? FieldCopy(f, 2) : 0;
+    const char* value = *FieldCopy(f, 3) ? FieldCopy(f, 3) : 0;
+    const char* append = FieldCopy(f, 4);
     if (*append && *append != '0') {
         char* current = ScratchText();
         current[0] = 0;
-        GetPrivateProfileStringA(Text(f, 1), key, "", current, 0x7FFF, file);
+        GetPrivateProfileStringA(FieldCopy(f, 1), key, "", current, 0x7FFF, file);
         char* joined = Join(current, value);
-        WritePrivateProfileStringA(Text(f, 1), key, joined, file);
+        WritePrivateProfileStringA(FieldCopy(f, 1), key, joined, file);
         MemRelease(joined);
     } else {
-        WritePrivateProfileStringA(Text(f, 1), key, value, file);
+        WritePrivateProfileStringA(FieldCopy(f, 1), key, value, file);
     }
 }
 
 bool WriteIniEntries() {
-    if (ListCount(app.iniEntries)) ShowPhaseCaption(CAPTION_INI_FILES);
+    if (ListCount(app.iniEntries)) ShowPhaseCaption(INSTALLING_TEXT_INI_FILES);
     for (int i = 0; i < ListCount(app.iniEntries); ++i) {
         if (!KeepGoing()) return false;
         char* line = ExpandVariables(ListGet(app.iniEntries, i));
         SplitFields(line ? line : "", true);
         MemRelease(line);
-        Fields f;
-        TakeFields(f, 5);
-        bool goOn = PathExists(Text(f, 0)) || RecordNewIniFile(Text(f, 0));
+        FieldCopies f;
+        CopyFields(f, 5);
+        bool goOn = PathExists(FieldCopy(f, 0)) || RecordNewIniFile(FieldCopy(f, 0));
         if (goOn) WriteIniValue(f);
-        ReleaseFields(f);
+        ReleaseFieldCopies(f);
         if (!goOn) return false;
     }
     return true;
@@ -214,19 +190,19 @@ bool WriteIniEntries() {
 // ---- associations ---------------------------------------------------------------------
 
 bool WriteFileAssociations() {
-    if (ListCount(app.fileAssociations)) ShowPhaseCaption(CAPTION_ASSOCIATIONS);
+    if (ListCount(app.fileAssociations)) ShowPhaseCaption(INSTALLING_TEXT_ASSOCIATIONS);
     for (int i = 0; i < ListCount(app.fileAssociations); ++i) {
         if (!KeepGoing()) return false;
         char* line = ExpandVariables(ListGet(app.fileAssociations, i));
         // Commands carry quoted arguments of their own: no quote handling.
         SplitFields(line ? line : "", false);
         MemRelease(line);
-        Fields f;
-        TakeFields(f, 8);
-        bool written = WriteFileAssociation(Text(f, 0), Text(f, 1), Text(f, 2), Text(f, 3), Text(f, 4),
-                                            Text(f, 5), Text(f, 6), ReadNumber(Text(f, 7)));
-        bool goOn = written || AskError(ERROR_ASSOCIATION, Text(f, 0), 0, ASK_YES_NO_ERROR) == IDYES;
-        ReleaseFields(f);
+        FieldCopies f;
+        CopyFields(f, 8);
+        bool written = WriteFileAssociation(FieldCopy(f, 0), FieldCopy(f, 1), FieldCopy(f, 2), FieldCopy(f, 3), FieldCopy(f, 4),
+                                            FieldCopy(f, 5), FieldCopy(f, 6), ReadNumber(FieldCopy(f, 7)));
+        bool goOn = written || AskError(ERROR_ASSOCIATION, FieldCopy(f, 0), 0, ASK_YES_NO_ERROR) == IDYES;
+        ReleaseFieldCopies(f);
         if (!goOn) return false;
     }
     return true;
@@ -235,7 +211,7 @@ bool WriteFileAssociations() {
 // ---- finishing ------------------------------------------------------------------------
 
 bool FinishInstallation(const char* uninstallerPath) {
-    ShowPhaseCaption(CAPTION_FINISHING);
+    ShowPhaseCaption(INSTALLING_TEXT_FINISHING);
     if (!KeepGoing()) return false;
     SetEvent(app.installDoneEvent);
     RecordEntryLines(app.rollbackLogFile, LOG_RUN, app.workerRuns);

@@ -12,16 +12,13 @@
 #include "install/worker_view.h"
 #include "package/format.h"
 #include "package/script.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
 
 #include <ole2.h>
-
-// Notifications to the wizard frame (the page's parent).
-enum { FRAME_NEXT_BUTTON = 1011, FRAME_ROLLED_BACK = WM_USER + 12 };
 
 struct InstallRun {
     char* uninstallerPath;
@@ -126,7 +123,7 @@ static void RollBack(const InstallRun& run) {
     if (app.rollbackLogPath) RunUninstall(true);
 }
 
-static void End(InstallRun& run, HWND page) {
+static void End(InstallRun& run) {
     if (app.rollbackLogFile && app.rollbackLogFile != INVALID_HANDLE_VALUE) CloseHandle(app.rollbackLogFile);
     app.rollbackLogFile = 0;
     if (run.program.view) UnmapViewOfFile(run.program.view);
@@ -134,27 +131,20 @@ static void End(InstallRun& run, HWND page) {
         Complete(run);
     else
         RollBack(run);
-    HWND frame = page ? GetParent(page) : 0;
-    if (frame) {
-        if (run.finished)
-            PostMessageA(frame, WM_COMMAND, FRAME_NEXT_BUTTON, 0);
-        else
-            PostMessageA(frame, FRAME_ROLLED_BACK, 0, 0);
-    }
+    ReportWorkerEnd(run.finished);
     MemRelease(run.uninstallerPath);
     MemRelease(run.finalLogPath);
     MemRelease(run.stubPath);
 }
 
 DWORD WINAPI InstallWorkerThread(void* pageWindow) {
-    HWND page = (HWND)pageWindow;
     OleInitialize(0);
     MSG msg;
     PeekMessageA(&msg, 0, WM_USER, WM_USER, PM_NOREMOVE);
-    OpenWorkerView(page);
+    OpenWorkerView((HWND)pageWindow);
     InstallRun run = {};
     if (Start(run)) run.finished = RunPhases(run);
-    End(run, page);
+    End(run);
     CloseWorkerView();
     OleUninitialize();
     ReleaseThreadTexts();

@@ -90,6 +90,7 @@
 #ifndef QM_PACKAGE_FORMAT_H
 #define QM_PACKAGE_FORMAT_H
 
+#include "state/numbers.h"
 #include "util/platform.h"
 
 // Program header: its size and the fields patched into it.
@@ -136,8 +137,8 @@ enum RecordType {
 };
 
 enum {
-    SCRIPT_PAGE_COUNT = 12,   // bytes of a PAGES record
-    SCRIPT_LANGUAGE_LIMIT = 98,  // language ids 0..97
+    SCRIPT_PAGE_COUNT = WIZARD_PAGE_COUNT,   // bytes of a PAGES record
+    SCRIPT_LANGUAGE_LIMIT = LANGUAGE_SLOTS,  // language ids 0..97
     TABLE_LAST_PAGE = 12,     // MESSAGE tables 0..12 are page texts
     TABLE_SETUP_MESSAGES = 0x60,
     TABLE_ERROR_MESSAGES = 0x70,

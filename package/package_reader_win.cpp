@@ -5,7 +5,7 @@
 
 #include "package/format.h"
 #include "package/package_loader.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/messages.h"
 

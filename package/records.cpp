@@ -5,7 +5,8 @@
 #include "package/format.h"
 #include "package/script.h"
 #include "package/script_system.h"
-#include "startup/app_state.h"
+#include "package/shortcut_kinds.h"
+#include "state/app_state.h"
 #include "system/folders.h"
 #include "util/heap.h"
 #include "util/text.h"
@@ -13,7 +14,7 @@
 static const char kDefaultFace[] = "MS Sans Serif";
 static const char kPreferredFace[] = "Tahoma";
 
-enum { FIRST_DIALOG = 129, SECOND_DIALOG_SET = 20, DEFAULT_ACTION_PAGE = 11 };
+enum { DEFAULT_ACTION_PAGE = PAGE_FINISH };
 
 // Replaces an owned string field.
 static void ReplaceText(char*& field, char* text) {
@@ -50,7 +51,7 @@ static void EnablePages(PayloadCursor& c) {
     if (!flags) return;
     for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) {
         app.pages[i].enabled = flags[i] != 0;
-        app.pages[i].dialogId = FIRST_DIALOG + i + app.dialogSetOffset;
+        app.pages[i].dialogId = FIRST_PAGE_DIALOG + i + app.dialogSetOffset;
     }
 }
 
@@ -220,7 +221,7 @@ static void ApplyProduct(PayloadCursor& c) {
     ApplyInstallPathDefault(p.installPath);
     ApplyLaunchText(p.openAfter, app.openAfterInstall, app.openAfterInstallEnabled);
     ApplyLaunchText(p.runAfter, app.runAfterInstall, app.runAfterInstallEnabled);
-    app.dialogSetOffset = p.flags & PRODUCT_SECOND_DIALOG_SET ? SECOND_DIALOG_SET : 0;
+    app.dialogSetOffset = p.flags & PRODUCT_SECOND_DIALOG_SET ? SECOND_SET_OFFSET : 0;
     app.groupChoice = (p.flags & PRODUCT_GROUP_CHOICE) != 0;
     app.desktopChoice = (p.flags & PRODUCT_DESKTOP_CHOICE) != 0;
     app.quickLaunchChoice = (p.flags & PRODUCT_QUICK_LAUNCH_CHOICE) != 0;
@@ -237,13 +238,9 @@ static void StoreShortcut(PayloadCursor& c) {
     const char* line = ReadText(c);
     if (!line) return;
     ListAppend(app.shortcuts, line);
-    bool kinds[3] = {
-        FindPattern(line, "%ShortcutsGroup%", -1, false) != 0,
-        FindPattern(line, "<Desktop>", -1, false) || FindPattern(line, "<CommonDesktop>", -1, false),
-        FindPattern(line, "<QuickLaunch>", -1, false) != 0,
-    };
-    for (int i = 0; i < 3; ++i)
-        if (kinds[i]) app.shortcutKinds[i] = app.shortcutKindChecked[i] = 1;
+    unsigned kinds = ShortcutKindsOf(line);
+    for (int i = 0; i < SHORTCUT_KIND_COUNT; ++i)
+        if (HasShortcutKind(kinds, i)) app.shortcutKinds[i] = app.shortcutKindChecked[i] = 1;
 }
 
 // The list a page action goes to: a page's own (1..12 = page + 1), the

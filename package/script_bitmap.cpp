@@ -4,7 +4,7 @@
 #include "package/format.h"
 #include "package/script.h"
 #include "package/script_system.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 
 enum {
     BMP_FILE_HEADER = 14,

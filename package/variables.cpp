@@ -3,7 +3,7 @@
 // they run; the consumers of stored entries expand them at the moment of use.
 #include "package/script.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/charcase.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -1,7 +1,7 @@
 // Command-line tokens and the default installation-log path.
 #include "startup/command_line.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/charcase.h"
 #include "util/heap.h"
 #include "util/text.h"

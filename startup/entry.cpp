@@ -1,10 +1,10 @@
 // The program's only entry: the initialisation stages, the choice between
 // setup and uninstall mode, and the shutdown. Every path ends in ExitProcess(0).
-#include "startup/app_state.h"
 #include "startup/command_line.h"
 #include "startup/mode.h"
 #include "startup/run_modes.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 
 static bool StartUp() {

@@ -2,19 +2,19 @@
 // run the wizard or the silent installation and decide the end of the run.
 #include "install/components.h"
 #include "install/launch.h"
+#include "install/page_actions.h"
 #include "install/worker.h"
 #include "package/package_reader.h"
 #include "package/script.h"
-#include "startup/app_state.h"
-#include "ui/wizard_numbers.h"
 #include "startup/command_line.h"
-#include "startup/message_tables.h"
 #include "startup/run_modes.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/prerequisites.h"
-#include "uninstall/uninstall.h"
 #include "ui/page_sequence.h"
 #include "ui/wizard.h"
+#include "uninstall/uninstall.h"
 #include "util/heap.h"
 #include "util/messages.h"
 
@@ -23,12 +23,13 @@ static bool Signalled(HANDLE event) { return WaitForSingleObject(event, 0) == WA
 static const char* SetupMessage(int n) { return MessageOrEmpty(app.messagesA, n); }
 
 static int RestartQuestion() {
-    return app.pendingReplacements && ListCount(app.replaceAtReboot) ? 5 : 1;
+    return app.pendingReplacements && ListCount(app.replaceAtReboot) ? SETUP_RESTART_FOR_REPLACEMENTS
+                                                                     : SETUP_RESTART_NOW;
 }
 
 static void Restart(UINT styleBase, HWND owner) {
     if (!RestartSystem(false))
-        MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, 29), 0,
+        MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
                        styleBase | MB_ICONERROR);
 }
 
@@ -43,7 +44,7 @@ static void LaunchAfterInstall(BYTE enabled, const char* command) {
 static bool DecideWizardRestart(UINT styleBase) {
     bool finishShown = app.pages[PAGE_FINISH].enabled;
     if (finishShown && !app.restartChoice) {
-        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(10), app.productKeyName,
+        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_RESTART_BEFORE_USE), app.productKeyName,
                        styleBase);
         return false;
     }
@@ -90,7 +91,7 @@ static void RunWizard() {
     bool restart = false;
     if (Signalled(app.installDoneEvent)) {
         if (!app.installWithoutErrors && !app.pages[PAGE_FINISH].enabled)
-            MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(9), 0,
+            MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_FINISHED_WITH_ERRORS), 0,
                            styleBase | MB_ICONEXCLAMATION);
         if (app.restartRequired) {
             restart = DecideWizardRestart(styleBase);
@@ -105,17 +106,17 @@ static void RunWizard() {
 
 static void RunSilently() {
     app.ownerWindow = GetDesktopWindow();
-    for (int page = 0; page <= 9; ++page) RunPageActions(page);
+    for (int page = PAGE_LANGUAGE; page <= PAGE_READY; ++page) RunPageActions(page);
     // The installing page would have decided the components; without it the
     // silent run decides them the same way.
     EvaluateComponentConditions();
     app.workerThread = CreateThread(0, 0, InstallWorkerThread, 0, 0, &app.workerThreadId);
     if (app.workerThread) WaitForSingleObject(app.workerThread, INFINITE);
-    RunPageActions(10);
-    RunPageActions(11);
+    RunPageActions(PAGE_INSTALLING);
+    RunPageActions(PAGE_FINISH);
     if (!Signalled(app.installDoneEvent)) return;
     if (!app.installWithoutErrors)
-        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(9), 0,
+        MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_FINISHED_WITH_ERRORS), 0,
                        MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
     if (!app.restartChoice) return;
     if (MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(RestartQuestion()), 0,

@@ -1,8 +1,8 @@
 // The shutdown sequence: releases every resource of the application state in
 // its fixed order; the private heap goes last and takes what is left with it.
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/folders.h"
 #include "util/heap.h"

@@ -1,6 +1,4 @@
 # Portable sources of start-up (also built on the host).
 list(APPEND QM_PORTABLE
-  ${CMAKE_SOURCE_DIR}/startup/app_state.cpp
-  ${CMAKE_SOURCE_DIR}/startup/message_tables.cpp
   ${CMAKE_SOURCE_DIR}/startup/command_line.cpp
 )

@@ -6,7 +6,7 @@
 bool RunStage(int n);
 // Releases everything in its fixed order; called once, before ExitProcess.
 void Shutdown();
-// Stage 1's colour-specification rule: system window or button-face colour.
-unsigned long ResolveColorSpec(unsigned long spec);
+// Stage 1's colour-specification rule lives with the wizard's colours.
+#include "ui/colors.h"
 
 #endif

@@ -2,12 +2,12 @@
 // and reports a failure with one error box captioned "Quillmount".
 #include "startup/stages.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 
 #include <commctrl.h>
 
 #include "startup/command_line.h"
-#include "startup/message_tables.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/folders.h"
 #include "system/prerequisites.h"
@@ -76,11 +76,6 @@ static bool Stage0() {
 }
 
 // Stage 1: the drawing objects of the wizard and the uninstaller dialog.
-unsigned long ResolveColorSpec(unsigned long spec) {
-    if (spec & COLOR_SPEC_WINDOW) return GetSysColor(COLOR_WINDOW);
-    if (spec & COLOR_SPEC_BTNFACE) return GetSysColor(COLOR_BTNFACE);
-    return spec;
-}
 
 static BYTE GradientPart(COLORREF from, COLORREF to, int shift, int i, int steps) {
     int a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
@@ -144,7 +139,7 @@ static bool Stage1() {
 static bool Stage2() {
     char* name = ScratchText();
     if (!name) return false;
-    for (int id = 1; id < 98; ++id) {
+    for (int id = 1; id < LANGUAGE_SLOTS; ++id) {
         name[0] = 0;
         if (!GetLocaleInfoA((LCID)id, LOCALE_SENGLANGUAGE, name, SCRATCH_TEXT_SIZE)) continue;
         char* blank = FindChar(name, ' ', -1, true);

@@ -1,9 +1,9 @@
 // Uninstall mode: hand over to the uninstall driver, then schedule what could
 // not be deleted and offer the restart, or report the removal.
 #include "install/restart_files.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
 #include "startup/run_modes.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "uninstall/uninstall.h"
 #include "util/messages.h"
 
@@ -18,18 +18,18 @@ void RunUninstallMode() {
     app.selfFile = INVALID_HANDLE_VALUE;
     RunUninstall(false);
     if (WaitForSingleObject(app.uninstallDoneEvent, 0) != WAIT_OBJECT_0) return;
-    const char* caption = PageText(UNINSTALL_PAGE, 0);
+    const char* caption = PageText(PAGE_UNINSTALL, PAGE_TEXT_CAPTION);
     if (ListCount(app.deleteAtReboot)) {
         for (int i = 0; i < ListCount(app.deleteAtReboot); ++i)
             ReplaceAtRestart(ListGet(app.deleteAtReboot, i), 0);
         if (MessageBoxArgs(0, caption, kRestartQuestion, 0, MB_YESNO | MB_ICONQUESTION) == IDYES &&
             !RestartSystem(false))
-            MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, 29), 0,
+            MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
                            MB_ICONERROR);
         return;
     }
     if (!ListCount(app.leftovers)) {
-        const char* product = PageText(UNINSTALL_PAGE, 9);
+        const char* product = PageText(PAGE_UNINSTALL, UNINSTALL_TEXT_PRODUCT);
         MessageBoxArgs(0, caption, kRemovedNotice, product ? product : "", MB_OK);
     }
 }

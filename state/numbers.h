@@ -63,11 +63,30 @@ enum SetupMessageNumber {
 // Error messages (messagesB) that code refers to.
 enum ErrorMessageNumber {
     ERROR_DIALOG_NOT_CREATED = 0,
+    ERROR_EXISTING_DENIED = 2,   // an existing file, opened for writing: access denied
+    ERROR_EXISTING_OPEN = 5,     // the same with the system's error text
+    ERROR_NEW_DENIED = 8,        // a new file, created for writing: access denied
+    ERROR_NEW_CREATE = 11,       // the same with the system's error text
+    ERROR_TEMPORARY_FILE = 13,   // the temporary file of a replacement at restart
+    ERROR_DISK_FULL_WRITE = 14,
+    ERROR_WRITE = 15,
+    ERROR_FOLDER_FAILED = 21,
+    ERROR_REGISTRY_KEY = 24,
+    ERROR_REGISTRY_VALUE = 25,
+    ERROR_SHORTCUT = 27,
     ERROR_RESTART_FAILED = 29,
+    ERROR_ASSOCIATION = 30,
     ERROR_DRIVE_MISSING = 31,
     ERROR_NO_RIGHT_FILES = 32,
     ERROR_NO_RIGHT_SUBFOLDERS = 33,
     ERROR_NO_RIGHT_DRIVE = 34,
+    // A folder cannot be created: no right to create subfolders, access to a
+    // folder denied, access to the drive denied, no right to create folders
+    // on the drive.
+    ERROR_FOLDER_NO_SUBFOLDER_RIGHT = 35,
+    ERROR_FOLDER_ACCESS_DENIED = 36,
+    ERROR_FOLDER_DRIVE_DENIED = 37,
+    ERROR_FOLDER_NO_DRIVE_RIGHT = 38,
     ERROR_NOT_ENOUGH_SPACE = 39,
 };
 
@@ -86,13 +105,26 @@ enum CaptionNumber {
     CAPTION_OK = 10,
 };
 
+// Page texts that code refers to: text 0 of every page is its caption (text
+// i from 1 to 19 goes to control 1000 + i); the installing page's phase
+// captions; the uninstaller's product name in the "removed" notice.
+enum PageTextNumber {
+    PAGE_TEXT_CAPTION = 0,
+    INSTALLING_TEXT_SHORTCUTS = 5,
+    INSTALLING_TEXT_REGISTRY = 6,
+    INSTALLING_TEXT_INI_FILES = 7,
+    INSTALLING_TEXT_ASSOCIATIONS = 8,
+    INSTALLING_TEXT_FINISHING = 13,
+    UNINSTALL_TEXT_PRODUCT = 9,
+};
+
 // Colour specification: bit 25 the system window colour, bit 24 the system
 // button-face colour, otherwise the low 24 bits are the colour itself.
 enum : unsigned { COLOR_SPEC_WINDOW = 0x02000000u, COLOR_SPEC_BTNFACE = 0x01000000u };
 
 // Shortcut kinds (index into shortcutKinds / shortcutKindChecked) and the
 // texts in a shortcut line that mark them.
-enum ShortcutKind { SHORTCUT_GROUP = 0, SHORTCUT_DESKTOP = 1, SHORTCUT_QUICK_LAUNCH = 2 };
+enum ShortcutKind { SHORTCUT_GROUP = 0, SHORTCUT_DESKTOP = 1, SHORTCUT_QUICK_LAUNCH = 2, SHORTCUT_KIND_COUNT = 3 };
 #define SHORTCUT_MARK_GROUP "%ShortcutsGroup%"
 #define SHORTCUT_MARK_DESKTOP "<Desktop>"
 #define SHORTCUT_MARK_COMMON_DESKTOP "<CommonDesktop>"

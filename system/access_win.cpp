@@ -3,7 +3,7 @@
 // answers "granted" and nothing is loaded.
 #include "system/access.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/prerequisites.h"
 #include "util/heap.h"
 

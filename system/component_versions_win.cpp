@@ -1,6 +1,6 @@
 // Access and the .NET Framework: found through what their setups recorded in
 // the registry (the program's path, the installed releases).
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "system/prerequisites.h"
 #include "util/heap.h"
 

@@ -5,7 +5,7 @@
 #include <ddraw.h>
 #include <objbase.h>
 
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "system/prerequisites.h"
 #include "util/heap.h"
 

@@ -3,10 +3,10 @@
 // temporary folder, so a resolved placeholder is never empty.
 #include "system/folders.h"
 
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/prerequisites.h"
+#include "system/registry_ops.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -1,7 +1,7 @@
 // The Internet Explorer version: the newest setups record a dotted version
 // text, older ones a build number, the oldest only a version index; the first
 // source present decides.
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "system/prerequisites.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -2,7 +2,7 @@
 // substitution of the folders resolved at start into paths.
 #include "system/placeholders.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/version_rules.h"
 #include "util/heap.h"
 #include "util/text.h"

@@ -1,7 +1,7 @@
 // The prerequisite check after the setup script is read, and the message
 // that tells the user which requirement the machine does not meet.
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/prerequisites.h"
 #include "util/messages.h"
@@ -17,16 +17,16 @@ void MeasureSystem() {
 
 LONG CheckPrerequisites() { return ComparePrerequisites(IsWindowsNT()); }
 
-// Setup messages 11 (administrator rights) and 12 (an NT system) stand
-// alone; 13 names the missing component.
+// The setup messages about administrator rights and an NT system stand
+// alone; the one about a component names it.
 void ReportPrerequisiteFailure(LONG result) {
     if (result < NEEDS_ADMINISTRATOR || result > NEEDS_DOTNET) return;
     if (result == NEEDS_ADMINISTRATOR || result == NEEDS_NT) {
-        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, 10 + result), 0,
+        MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, result == NEEDS_ADMINISTRATOR ? SETUP_NEEDS_ADMINISTRATOR : SETUP_NEEDS_NT), 0,
                        MB_ICONWARNING);
         return;
     }
     const char* name = FailedComponentName(result);
-    MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, 13), name ? name : "",
+    MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesA, SETUP_NEEDS_COMPONENT), name ? name : "",
                    MB_ICONWARNING);
 }

@@ -2,10 +2,10 @@
 // the all-users folders of the 9x family live below the Windows folder, those
 // of NT below its profiles directory, and the media folders exist only where
 // the shell recorded them, so some of them are made and recorded here.
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/folder_rules.h"
 #include "system/folders.h"
+#include "system/registry_ops.h"
 #include "system/version_rules.h"
 #include "util/heap.h"
 #include "util/text.h"

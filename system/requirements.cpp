@@ -3,7 +3,7 @@
 // are ordered, a requirement names at most one row.
 #include "system/requirements.h"
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/charcase.h"
 
 static const RequirementRow kWindowsRows[] = {

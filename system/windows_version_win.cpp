@@ -1,6 +1,6 @@
 // What Windows this is: the version code, and the two family tests that the
 // security and folder code ask before using NT-only services.
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/prerequisites.h"
 
 // The extended record first; systems before NT 4 SP6 know only the plain one.

@@ -1,8 +1,7 @@
 // The finish page: the restart question when files wait for a restart, else
 // the run and open options; the choices go to the end of the run.
-#include "startup/app_state.h"
-#include "ui/wizard_numbers.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "ui/page_kinds.h"
 #include "ui/resource.h"
 

@@ -1,14 +1,14 @@
 // The wizard frame: the modeless dialog around the pages with the navigation
 // buttons and the bottom strip. It owns the page sequence (start, Next, Back,
 // Cancel, the worker's end) and decides how the wizard ends (exitPage).
-#include "startup/app_state.h"
+#include "state/app_state.h"
 
 #include <shellapi.h>
 
-#include "ui/wizard_numbers.h"
-#include "startup/message_tables.h"
-#include "startup/stages.h"
+#include "install/page_actions.h"
+#include "state/message_tables.h"
 #include "system/prerequisites.h"
+#include "ui/colors.h"
 #include "ui/page_sequence.h"
 #include "ui/pages.h"
 #include "ui/resource.h"

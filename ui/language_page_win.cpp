@@ -1,7 +1,7 @@
 // The language page: the script's languages by name; choosing one re-texts
 // the page and the frame at once and every text shown afterwards.
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "ui/page_kinds.h"
 #include "ui/resource.h"
 

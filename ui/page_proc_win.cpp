@@ -1,9 +1,8 @@
 // The one procedure of every wizard page: fonts, texts, painting and colours
 // all pages share, the keyboard forwarded to the frame, and the hand-over to
 // each page type's own initialisation, commands and stored choices.
-#include "startup/app_state.h"
-#include "ui/wizard_numbers.h"
-#include "startup/stages.h"
+#include "state/app_state.h"
+#include "ui/colors.h"
 #include "ui/page_kinds.h"
 #include "ui/pages.h"
 #include "ui/resource.h"
@@ -85,8 +84,8 @@ static void Paint(HWND page, HDC dc) {
     FillRect(dc, &r, app.brushC);
     r.top = r.bottom;
     r.bottom = h;
-    bool headerColored = app.currentPageType == PAGE_TYPE_WELCOME && app.welcomeInHeaderColor;
-    FillRect(dc, &r, headerColored ? app.brushC : app.brushA);
+    bool welcomeColored = app.currentPageType == PAGE_TYPE_WELCOME && app.welcomeInHeaderColor;
+    FillRect(dc, &r, welcomeColored ? app.brushC : app.brushA);
     if (!app.dialogSetOffset) {
         LONG w1 = app.dpiScaled90, w2 = app.dpiScaled140, s = app.stripHeight;
         POINT band[4] = {{w - w1, -1}, {w, -1}, {w, h}, {w + 1 - w2 + (w2 - w1) * s / (h + s), h}};
@@ -95,21 +94,24 @@ static void Paint(HWND page, HDC dc) {
     InvalidateRect(GetDlgItem(GetParent(page), IDC_MAKER_LABEL), 0, FALSE);
 }
 
-static bool SolidBackground(int id) {
-    switch (app.currentPageType) {
-        case PAGE_TYPE_START_MENU: return id >= 1003 && id <= 1005;
-        case PAGE_TYPE_FINISH: return id >= 1004 && id <= 1006;
-        case PAGE_TYPE_DESTINATION: return id == 1003;
-    }
-    return false;
+// Every static gets the colour it stands on as its background, so a text
+// that changes (a path the worker shows, a language change) never lands on
+// top of the old one.
+static HBRUSH BackgroundOf(HWND page, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(0, page, (POINT*)&r, 1);
+    bool headerColored = r.top < app.headerHeight ||
+                         (app.currentPageType == PAGE_TYPE_WELCOME && app.welcomeInHeaderColor);
+    return headerColored ? app.brushC : app.brushA;
 }
 
-static INT_PTR Colors(HDC dc, HWND control) {
+static INT_PTR Colors(HWND page, HDC dc, HWND control) {
     int id = GetDlgCtrlID(control);
     if (id == IDC_EDIT || id == IDC_COMBO) return FALSE;
     SetTextColor(dc, id == IDC_TITLE ? app.titleColor : app.textColor);
     SetBkMode(dc, TRANSPARENT);
-    return (INT_PTR)(SolidBackground(id) ? app.brushA : GetStockObject(NULL_BRUSH));
+    return (INT_PTR)BackgroundOf(page, control);
 }
 
 static void RenewBrush(HBRUSH& brush, DWORD spec) {
@@ -124,7 +126,7 @@ INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM l
         case WM_DESTROY: Store(page); return FALSE;
         case WM_COMMAND: Command(page, wParam, lParam); return TRUE;
         case WM_ERASEBKGND: Paint(page, (HDC)wParam); return TRUE;
-        case WM_CTLCOLORSTATIC: return Colors((HDC)wParam, (HWND)lParam);
+        case WM_CTLCOLORSTATIC: return Colors(page, (HDC)wParam, (HWND)lParam);
         case WM_SYSCOLORCHANGE:
             RenewBrush(app.brushA, app.colorA);
             RenewBrush(app.brushC, app.colorC);

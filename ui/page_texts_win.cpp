@@ -1,9 +1,8 @@
 // A page's texts in the current language: the frame's caption and button
 // captions, the background window's title and the page's own controls.
 #include "package/script.h"
-#include "startup/app_state.h"
-#include "ui/wizard_numbers.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "ui/page_kinds.h"
 #include "ui/resource.h"
 #include "util/heap.h"

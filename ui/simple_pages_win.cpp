@@ -2,7 +2,7 @@
 // installing page, which starts the install worker on its own thread.
 #include "install/components.h"
 #include "install/worker.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "ui/page_kinds.h"
 #include "ui/resource.h"
 

@@ -1,7 +1,7 @@
 // The uninstall driver: reading an installation log, and the rollback of a
 // failed or cancelled installation from its rollback log.
 #include "install/log_format.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "uninstall/uninstall_worker.h"
 #include "util/heap.h"

@@ -6,11 +6,12 @@
 
 #include "install/launch.h"
 #include "install/log_format.h"
-#include "install/registry_ops.h"
 #include "install/registry_text.h"
 #include "install/shared_counts.h"
-#include "startup/app_state.h"
-#include "ui/yes_all_dialog.h"
+#include "install/worker_checkpoint.h"
+#include "state/app_state.h"
+#include "system/registry_ops.h"
+#include "uninstall/uninstall_questions.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
@@ -105,67 +106,54 @@ static void ReportRegistryError(const UninstallRun& run, const char* caption, co
     MemRelease(where);
 }
 
-static void RemoveValue(const UninstallRun& run) {
-    HKEY root = RootOf(Field(0));
-    LONG error = DeleteRegistryValue(root, Field(1), Field(2), false);
+static void RemoveValue(const UninstallRun& run, const FieldCopies& f) {
+    HKEY root = RootOf(FieldCopy(f, 0));
+    LONG error = DeleteRegistryValue(root, FieldCopy(f, 1), FieldCopy(f, 2), false);
     if (error && error != ERROR_FILE_NOT_FOUND)
         ReportRegistryError(run, "Deleting Registry Value",
-                            "Error deleting registry value '%s' in the key '%s'.\n%s", Field(2), root,
-                            Field(1), error);
+                            "Error deleting registry value '%s' in the key '%s'.\n%s", FieldCopy(f, 2), root,
+                            FieldCopy(f, 1), error);
 }
 
-static void RemoveKey(const UninstallRun& run) {
-    HKEY root = RootOf(Field(0));
-    LONG error = DeleteRegistryKey(root, Field(1), ReadNumber(Field(2)) != 0);
+static void RemoveKey(const UninstallRun& run, const FieldCopies& f) {
+    HKEY root = RootOf(FieldCopy(f, 0));
+    LONG error = DeleteRegistryKey(root, FieldCopy(f, 1), ReadNumber(FieldCopy(f, 2)) != 0);
     if (error && error != ERROR_FILE_NOT_FOUND)
         ReportRegistryError(run, "Deleting Registry Key", "Error deleting registry key '%s'.\n%s", 0, root,
-                            Field(1), error);
+                            FieldCopy(f, 1), error);
 }
 
-// Fields are copied before each action: launching and calling may split
-// lines of their own.
-static char* TakeField(int i) { return StrDuplicate(Field(i)); }
-
-static void RunProgram() {
-    char* program = TakeField(0);
-    char* parameters = TakeField(1);
-    char* folder = TakeField(2);
-    bool wait = *Field(3) ? ReadNumber(Field(3)) != 0 : true;
-    LaunchProgram(program, parameters, folder, wait, false, 0, 0, 0);
-    MemRelease(program);
-    MemRelease(parameters);
-    MemRelease(folder);
+static void RunProgram(const FieldCopies& f) {
+    bool wait = *FieldCopy(f, 3) ? ReadNumber(FieldCopy(f, 3)) != 0 : true;
+    LaunchProgram(f.item[0], f.item[1], f.item[2], wait, false, 0, 0, 0);
 }
 
-static void CallFunction() {
-    char* f[6];
-    for (int i = 0; i < 6; ++i) f[i] = TakeField(i);
-    CallLibraryFunction(f[0], f[1], f[2], f[3], false, f[5], 0, 0);
-    for (int i = 0; i < 6; ++i) MemRelease(f[i]);
+static void CallFunction(const FieldCopies& f) {
+    CallLibraryFunction(f.item[0], f.item[1], f.item[2], f.item[3], false, f.item[5], 0, 0);
 }
+
+// A log line has at most six fields (a call entry). They are copied before
+// the action: launching, calling and asking may split lines of their own.
+enum { LOG_LINE_FIELDS = 6 };
 
 static void UndoLine(const UninstallRun& run, const char* line) {
     if (!line || !line[0]) return;
     SplitFields(line[1] ? line + 2 : "", true);
-    char* path = TakeField(0);
+    FieldCopies f;
+    CopyFields(f, LOG_LINE_FIELDS);
+    const char* path = FieldCopy(f, 0);
     switch (line[0]) {
     case LOG_FOLDER: RemoveFolder(path); break;
     case LOG_FILE:
     case LOG_SHORTCUT: RemoveFile(run, path); break;
     case LOG_SHARED_FILE: RemoveSharedFile(run, path); break;
-    case LOG_VALUE: RemoveValue(run); break;
-    case LOG_KEY: RemoveKey(run); break;
-    case LOG_RUN: RunProgram(); break;
-    case LOG_CALL: CallFunction(); break;
+    case LOG_VALUE: RemoveValue(run, f); break;
+    case LOG_KEY: RemoveKey(run, f); break;
+    case LOG_RUN: RunProgram(f); break;
+    case LOG_CALL: CallFunction(f); break;
     default: break;
     }
-    MemRelease(path);
-}
-
-static bool KeepGoing() {
-    WaitForSingleObject(app.proceedEvent, INFINITE);
-    MSG msg;
-    return !PeekMessageA(&msg, (HWND)-1, WM_QUIT, WM_QUIT, PM_REMOVE);
+    ReleaseFieldCopies(f);
 }
 
 DWORD WINAPI UninstallWorkerThread(void* window) {

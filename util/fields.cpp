@@ -1,5 +1,5 @@
 // The field splitter: a comma-separated line into this thread's list of 15
-// fields, optionally honouring double quotes.
+// fields, optionally honouring double quotes; and private copies of fields.
 #include "util/heap.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
@@ -48,4 +48,20 @@ const char* Field(int i) {
     ThreadTexts* own = CurrentThreadTexts();
     const char* field = own ? ListGet(own->fields, i) : 0;
     return field ? field : "";
+}
+
+bool CopyFields(FieldCopies& copies, int count) {
+    bool complete = true;
+    for (int i = 0; i < FIELD_COUNT; ++i) {
+        copies.item[i] = i < count ? StrDuplicate(Field(i)) : 0;
+        complete = complete && (i >= count || copies.item[i]);
+    }
+    return complete;
+}
+
+void ReleaseFieldCopies(FieldCopies& copies) {
+    for (char*& item : copies.item) {
+        MemRelease(item);
+        item = 0;
+    }
 }

@@ -31,6 +31,18 @@ void SplitFields(const char* line, bool honourQuotes);
 const char* Field(int i);
 inline LONG FieldNumber(int i) { return ReadNumber(Field(i)); }
 
+// Private copies of the first fields of this thread's last split, for a
+// caller that calls out before it is done with them: programs and library
+// functions may let windows repaint, and painting splits lines of its own.
+struct FieldCopies {
+    char* item[FIELD_COUNT];
+};
+// False when a copy could not be made; release the copies either way.
+bool CopyFields(FieldCopies& copies, int count);
+void ReleaseFieldCopies(FieldCopies& copies);
+// Copy i, or "" beyond the count copied.
+inline const char* FieldCopy(const FieldCopies& c, int i) { return c.item[i] ? c.item[i] : ""; }
+
 // Splits text in place at each delimiter; with no cursor variable this
 // thread's own cursor is used.
 char* NextToken(char* text, const char* delimiter, char** cursor = 0);

@@ -10,7 +10,7 @@
 #include "install/log_format.h"
 #include "install/registry_text.h"
 #include "install/rename_section.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"
 

@@ -8,7 +8,7 @@
 #include "cases/case_report.h"
 #include "cases/script_maker.h"
 #include "package/script_system.h"
-#include "startup/message_tables.h"
+#include "state/message_tables.h"
 #include "util/text.h"
 
 inline void RunEmptyScriptCases(CaseRun& run) {

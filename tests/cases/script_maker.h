@@ -7,8 +7,8 @@
 
 #include "package/format.h"
 #include "package/script.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "util/heap.h"
 
 // Releases what FreshScriptState made and the script put into it.

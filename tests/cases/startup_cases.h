@@ -4,8 +4,8 @@
 #define QM_TESTS_STARTUP_CASES_H
 
 #include "cases/case_report.h"
-#include "startup/app_state.h"
 #include "startup/command_line.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 
 inline void RunCommandLineCases(CaseRun& run) {

@@ -4,7 +4,7 @@
 #define QM_TESTS_SYSTEM_CASES_H
 
 #include "cases/case_report.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/placeholders.h"
 #include "system/requirements.h"
 #include "system/version_rules.h"

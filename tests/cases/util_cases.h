@@ -141,6 +141,16 @@ inline void RunFieldCases(CaseRun& run) {
     run.Same(Field(14), "14", "fields-16th-dropped", 0);
     run.Same(Field(15), "", "fields-16th-dropped", 1);
 
+    // Copies outlive the next split; fields beyond the count read as "".
+    SplitFields("prog.exe,\"/a, /b\",C:\\work,1", true);
+    FieldCopies copies;
+    run.Check(CopyFields(copies, 3), "field-copies", 0, "copies made");
+    SplitFields("other,line,entirely,9", true);
+    const char* kept[] = {"prog.exe", "/a, /b", "C:\\work", ""};
+    for (int f = 0; f < 4; ++f) run.Same(FieldCopy(copies, f), kept[f], "field-copies", 1 + f);
+    ReleaseFieldCopies(copies);
+    run.Same(FieldCopy(copies, 0), "", "field-copies", 5);
+
     char text[] = "a||b||||c";
     const char* tokens[] = {"a", "b", "", "c", 0};
     char* cursor = 0;

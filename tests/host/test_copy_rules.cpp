@@ -5,7 +5,7 @@
 
 #include "install/copy_rules.h"
 #include "install/variable_passes.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 
 namespace {

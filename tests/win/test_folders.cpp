@@ -7,7 +7,7 @@
 #include <aclapi.h>
 #include <shlobj.h>
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "system/access.h"
 #include "system/folders.h"
 #include "util/disk.h"

@@ -8,7 +8,7 @@
 #include "cases/install_text_cases.h"
 #include "install/install_log.h"
 #include "install/log_format.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/thread_texts.h"
 #include "win/check.h"

@@ -10,8 +10,9 @@
 #include "install/worker.h"
 #include "package/file_table.h"
 #include "package/script.h"
-#include "startup/app_state.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
+#include "ui/resource.h"
 #include "win/check.h"
 #include "win/scratch.h"
 
@@ -28,8 +29,8 @@ struct FrameRecord {
 static FrameRecord frame;
 
 static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && LOWORD(wParam) == 1011) ++frame.next;
-    if (message == WM_USER + 12) ++frame.rolledBack;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_NEXT) ++frame.next;
+    if (message == WM_QM_WORKER_FAILED) ++frame.rolledBack;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -98,11 +99,11 @@ static Page MakePage() {
     Page p;
     p.frame = CreateWindowExA(0, "QmTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 500, 300, 0, 0, c.hInstance, 0);
     p.page = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 480, 280, p.frame, 0, c.hInstance, 0);
-    p.bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 16, p.page, (HMENU)1023,
+    p.bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 10, 10, 300, 16, p.page, (HMENU)IDC_PROGRESS,
                             c.hInstance, 0);
     p.caption = CreateWindowExA(0, "STATIC", "caption", WS_CHILD | WS_VISIBLE, 10, 40, 300, 16, p.page,
-                                (HMENU)1004, c.hInstance, 0);
-    p.path = CreateWindowExA(0, "STATIC", "path", WS_CHILD | WS_VISIBLE, 10, 70, 120, 16, p.page, (HMENU)1005,
+                                (HMENU)IDC_PHASE_CAPTION, c.hInstance, 0);
+    p.path = CreateWindowExA(0, "STATIC", "path", WS_CHILD | WS_VISIBLE, 10, 70, 120, 16, p.page, (HMENU)IDC_CURRENT_ITEM,
                              c.hInstance, 0);
     return p;
 }

@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include "install/launch.h"
-#include "startup/app_state.h"
+#include "install/page_actions.h"
 #include "startup/stages.h"
-#include "ui/wizard.h"
+#include "state/app_state.h"
 #include "util/text.h"
 #include "win/check.h"
 #include "win/scratch.h"

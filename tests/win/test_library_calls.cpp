@@ -15,9 +15,9 @@
 #include <objbase.h>
 
 #include "install/launch.h"
-#include "startup/app_state.h"
+#include "install/page_actions.h"
 #include "startup/stages.h"
-#include "ui/wizard.h"
+#include "state/app_state.h"
 #include "util/heap.h"
 #include "util/text.h"
 #include "win/check.h"

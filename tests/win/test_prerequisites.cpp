@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include "cases/system_cases.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/prerequisites.h"
 #include "util/text.h"

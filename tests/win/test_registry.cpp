@@ -9,8 +9,8 @@
 
 #include "install/install_log.h"
 #include "install/registry_entries.h"
-#include "install/registry_ops.h"
-#include "startup/app_state.h"
+#include "state/app_state.h"
+#include "system/registry_ops.h"
 #include "util/heap.h"
 #include "util/thread_texts.h"
 #include "win/check.h"

@@ -7,7 +7,7 @@
 // With --schedule it only schedules, for tests/e2e/test_restart_replace.sh.
 #include <windows.h>
 
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 #include "install/restart_files.h"
 #include "install/shared_counts.h"
 #include "util/heap.h"

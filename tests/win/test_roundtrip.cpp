@@ -9,9 +9,9 @@
 #include "package/format.h"
 #include "package/package_reader.h"
 #include "package/script.h"
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "util/heap.h"
 #include "win/check.h"
 

@@ -3,9 +3,9 @@
 // language names, and per-thread field lists that two threads use at once.
 #include <windows.h>
 
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
 #include "util/heap.h"
 #include "util/text.h"
 #include "util/thread_texts.h"

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "install/shared_counts.h"
-#include "startup/app_state.h"
 #include "startup/stages.h"
+#include "state/app_state.h"
 #include "uninstall/uninstall_worker.h"
 #include "win/check.h"
 #include "win/scratch.h"

@@ -1,6 +1,6 @@
 // Message tables and page texts: per-language string lists read with the
 // current language at the moment of use.
-#include "startup/message_tables.h"
+#include "state/message_tables.h"
 
 static StringList LanguageList(const StringList* lists) {
     return app.currentLanguage < LANGUAGE_SLOTS ? lists[app.currentLanguage] : 0;

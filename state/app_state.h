@@ -1,16 +1,14 @@
 // The application state: the one process-wide record of all run-time state.
 // It is constant-initialised (the program has no C runtime start-up), so every
 // initial value here must be a constant; the entry sets the few that are not.
-#ifndef QM_STARTUP_APP_STATE_H
-#define QM_STARTUP_APP_STATE_H
+#ifndef QM_STATE_APP_STATE_H
+#define QM_STATE_APP_STATE_H
 
+#include "state/numbers.h"
 #include "util/platform.h"
 #include "util/strlist.h"
 
 enum {
-    LANGUAGE_SLOTS = 98,     // primary language ids 0..97
-    PAGE_COUNT = 13,         // 0..11 wizard pages, 12 the uninstaller's dialog
-    UNINSTALL_PAGE = 12,
     ARGV_SLOTS = 10,
     FONT_FACE_SIZE = 32,
     FOLDER_BUFFER_SIZE = 32767,
@@ -18,9 +16,6 @@ enum {
     FIELD_LIST_GROWTH = 15,
     RECORD_GROWTH = 10,
 };
-
-// Colour specification bits: system window colour, system button-face colour.
-enum { COLOR_SPEC_WINDOW = 0x02000000, COLOR_SPEC_BTNFACE = 0x01000000 };
 
 // Record of the images array: a background picture (its BITMAPINFO and
 // placement line live inside scriptBuffer).

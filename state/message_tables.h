@@ -1,9 +1,9 @@
 // Look-ups in the per-language message tables and page texts, always with the
 // language current at the moment of use.
-#ifndef QM_STARTUP_MESSAGE_TABLES_H
-#define QM_STARTUP_MESSAGE_TABLES_H
+#ifndef QM_STATE_MESSAGE_TABLES_H
+#define QM_STATE_MESSAGE_TABLES_H
 
-#include "startup/app_state.h"
+#include "state/app_state.h"
 
 // Null when the language's list or the item does not exist.
 const char* MessageText(const MessageTable& table, int number);

@@ -1,12 +1,14 @@
 // The install worker's view of the installing page. The page belongs to the
-// main thread; the worker only sends messages to its controls and repaints
-// them in the frame, on whose background their texts are drawn.
+// main thread; the worker only sends messages to its controls, repaints them
+// in the frame, on whose background their texts are drawn, and posts its end
+// to the frame.
 #include "install/worker_view.h"
 
 #include <commctrl.h>
 
-#include "startup/app_state.h"
-#include "startup/message_tables.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
+#include "ui/resource.h"
 #include "util/heap.h"
 #include "util/messages.h"
 
@@ -27,9 +29,9 @@ void OpenWorkerView(HWND page) {
     view.page = page;
     view.lastPosition = (DWORD)-1;
     if (!page) return;
-    view.bar = GetDlgItem(page, PAGE_PROGRESS_BAR);
-    view.caption = GetDlgItem(page, PAGE_PHASE_CAPTION);
-    view.pathText = GetDlgItem(page, PAGE_PATH_TEXT);
+    view.bar = GetDlgItem(page, IDC_PROGRESS);
+    view.caption = GetDlgItem(page, IDC_PHASE_CAPTION);
+    view.pathText = GetDlgItem(page, IDC_CURRENT_ITEM);
     if (view.pathText && !app.silentMode) {
         view.pathDC = GetDC(view.pathText);
         RECT r;
@@ -45,12 +47,6 @@ void CloseWorkerView() {
 
 HWND WorkerPage() { return view.page; }
 HWND WorkerProgressBar() { return view.bar; }
-
-bool KeepGoing() {
-    WaitForSingleObject(app.proceedEvent, INFINITE);
-    MSG msg;
-    return !PeekMessageA(&msg, (HWND)-1, WM_QUIT, WM_QUIT, PM_REMOVE);
-}
 
 void ShowProgress(DWORD position) {
     if (!view.bar || position == view.lastPosition) return;
@@ -84,7 +80,7 @@ void ShowPath(const char* path) {
 
 void ShowPhaseCaption(int pageText) {
     if (app.silentMode || !view.caption) return;
-    const char* text = PageText(10, pageText);
+    const char* text = PageText(PAGE_INSTALLING, pageText);
     SetWindowTextA(view.caption, text ? text : "");
     Repaint(view.caption);
 }
@@ -101,4 +97,13 @@ int AskError(int number, const char* a1, const char* a2, UINT style) {
 int AskSetupMessage(int number, const char* a1, UINT style) {
     return MessageBoxArgs(view.page, app.windowCaption, MessageOrEmpty(app.messagesA, number), a1,
                           style);
+}
+
+void ReportWorkerEnd(bool finished) {
+    HWND frame = view.page ? GetParent(view.page) : 0;
+    if (!frame) return;
+    if (finished)
+        PostMessageA(frame, WM_COMMAND, IDC_NEXT, 0);
+    else
+        PostMessageA(frame, WM_QM_WORKER_FAILED, 0, 0);
 }

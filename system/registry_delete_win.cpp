@@ -1,7 +1,7 @@
 // Deleting registry values and key trees, for removal and for the shared
 // counts. Removal reads keys from a log file, so an empty key (the root
 // itself) is refused rather than emptied.
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 
 #include "util/heap.h"
 #include "util/text.h"

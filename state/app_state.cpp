@@ -1,5 +1,5 @@
 // The one application-state record.
-#include "startup/app_state.h"
+#include "state/app_state.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // Registry reads and writes on behalf of every subsystem. Key names may carry
 // one leading backslash, as script and log lines write them.
-#include "install/registry_ops.h"
+#include "system/registry_ops.h"
 
 #include "util/heap.h"
 

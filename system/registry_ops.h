@@ -1,8 +1,8 @@
-// Registry operations shared by the installation engine, the uninstaller and
-// the system inspection. Each yields a Win32 error code (0 on success) unless
+// Registry operations shared by the system inspection, the installation engine
+// and the uninstaller. Each yields a Win32 error code (0 on success) unless
 // its comment says otherwise.
-#ifndef QM_INSTALL_REGISTRY_OPS_H
-#define QM_INSTALL_REGISTRY_OPS_H
+#ifndef QM_SYSTEM_REGISTRY_OPS_H
+#define QM_SYSTEM_REGISTRY_OPS_H
 
 #include "util/platform.h"
 
