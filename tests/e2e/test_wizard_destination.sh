@@ -11,7 +11,8 @@
 # option) and the installation that lands in the typed folder and group.
 #
 # Drives made for the test: S: a 1 MiB file system (too small), T: a 3 GiB
-# one (exact figures), K: a folder nobody may read; C:\Locked is a folder
+# one and H: a 4 TiB one (exact figures; 4 TiB is 2^32 KB, which a 32-bit
+# count would show as 0 Kb), K: a folder nobody may read; C:\Locked is a folder
 # where files and folders may not be added. For the last two the test runs
 # in its own mount namespace without the right to override file modes.
 set -eu
@@ -31,19 +32,21 @@ PRODUCT_DEFAULT='C:\Program Files\Destination Test'
 # ---- the machine --------------------------------------------------------------
 
 drives=$WINEPREFIX/dosdevices
-mkdir -p "$QM_TMP/small" "$QM_TMP/big" "$QM_TMP/unreadable"
+mkdir -p "$QM_TMP/small" "$QM_TMP/big" "$QM_TMP/huge" "$QM_TMP/unreadable"
 mount -t tmpfs -o size=1m tmpfs "$QM_TMP/small"
 mount -t tmpfs -o size=3g tmpfs "$QM_TMP/big"
+mount -t tmpfs -o size=4t tmpfs "$QM_TMP/huge"
 chmod 000 "$QM_TMP/unreadable"
 ln -s "$QM_TMP/small" "$drives/s:"
 ln -s "$QM_TMP/big" "$drives/t:"
+ln -s "$QM_TMP/huge" "$drives/h:"
 ln -s "$QM_TMP/unreadable" "$drives/k:"
 rm -f "$drives/m:"
 locked=$(qm_cdrive 'Locked')
 mkdir -p "$locked" "$(qm_cdrive 'Tools\Destination Test')"
 chmod 555 "$locked"
 # The rig's clean-up runs last, with the test's exit status.
-trap 'rc=$?; set +e; chmod 755 "$locked" "$QM_TMP/unreadable"; umount -l "$QM_TMP/small" "$QM_TMP/big"
+trap 'rc=$?; set +e; chmod 755 "$locked" "$QM_TMP/unreadable"; umount -l "$QM_TMP/small" "$QM_TMP/big" "$QM_TMP/huge"
       (exit $rc); _qm_end' EXIT
 
 # Start Menu groups already there: one for all users, one of the user, one
@@ -159,6 +162,7 @@ while IFS='|' read -r typed drive figure; do
     fi
 done <<'CASES'
 t:\Apps|T|3072 Mb
+H:\Apps|H|4194304 Mb
 S:\Apps\Deep Folder|S|1024 Kb
 M:\Apps||
 5:\Apps||
