@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include "startup/command_line.h"
-#include "state/message_tables.h"
 #include "system/access.h"
 #include "system/folders.h"
 #include "system/prerequisites.h"
@@ -21,20 +20,6 @@ static const char kCaption[] = "Quillmount";
 static bool Fail(const char* text, const char* argument = 0) {
     MessageBoxArgs(0, kCaption, text, argument, MB_ICONERROR);
     return false;
-}
-
-static void CreateStateLists() {
-    StringList* lists[] = {
-        &app.ResolvedFolders, &app.variableNames, &app.variableValues, &app.shortcuts,
-        &app.registryEntries, &app.iniEntries, &app.fileAssociations, &app.textItems,
-        &app.startupRuns, &app.startupRegistrations, &app.workerRuns, &app.workerRegistrations,
-        &app.languageNames, &app.replaceAtReboot, &app.replaceTargets, &app.replaceShared,
-        &app.logLines, &app.logActions, &app.deleteAtReboot, &app.leftovers,
-    };
-    for (StringList* l : lists) ListCreate(*l, LIST_GROWTH);
-    app.images = RecArrayCreate(sizeof(ImageRecord), RECORD_GROWTH);
-    app.componentGroups = RecArrayCreate(sizeof(ComponentGroup), RECORD_GROWTH);
-    CreateMessageTables();
 }
 
 static bool BindLibraries() {
@@ -67,7 +52,7 @@ static bool Stage0() {
     app.languages = PtrArrayCreate(10);
     if (!app.languages) return Fail("Error creating DPA.");
     OpenImpersonationToken();
-    CreateStateLists();
+    CreateOwnedLists();
     app.FolderBuffer = (char*)MemAlloc(FOLDER_BUFFER_SIZE + 1);
     BuildResolvedFolders();
     app.exitPage = -1;

@@ -49,8 +49,15 @@ typedef StringList MessageTable[LANGUAGE_SLOTS];
 extern PageRecord pageRecords[PAGE_COUNT];
 extern MessageTable setupMessages, errorMessages, controlCaptions;
 
+// Grouped by owner. Threads: the main thread runs start-up, the record walk,
+// the wizard and the uninstaller dialog; one worker thread (install or
+// uninstall) runs at a time. No locks: before a worker starts the main
+// thread has finished every write the worker reads, and it reads a worker's
+// results only after the worker has ended. Fields whose name says little
+// keep the name the design gives them; their comment says what they mean.
 struct AppState {
-    // Package and script
+    // Package and script. Main thread: stage 6, the package reader, the
+    // record walk; the uninstall mode closes selfFile. Workers only read.
     HANDLE selfFile = 0;  // INVALID_HANDLE_VALUE once the entry starts
     DWORD packageHeader[3] = {};
     BYTE* scriptBuffer = 0;
@@ -58,7 +65,9 @@ struct AppState {
     DWORD packageChecksum = 0;  // as stored in the program header
     LONG verifyPackageChecksum = 1;
 
-    // Process environment (the private heap itself is held by util/heap)
+    // Process environment. Main thread: the initialisation stages (the private
+    // heap itself is held by util/heap; scratch text is per thread, in
+    // util/thread_texts).
     HMODULE instance = 0;
     HMODULE richEditLibrary = 0;
     HANDLE ThreadToken = 0;
@@ -67,20 +76,26 @@ struct AppState {
     char* moduleBaseName = 0;
     char* tempDir = 0;
     char* commandLine = 0;
-    char* argv[ARGV_SLOTS] = {};
+    char* argv[ARGV_SLOTS] = {};  // point into commandLine
     LONG argc = 0;
     LONG silentMode = 0;
     char* FolderBuffer = 0;  // FOLDER_BUFFER_SIZE characters, from stage 0
     StringList ResolvedFolders = 0;
 
-    // Threads and events
+    // Threads and events. Main thread: stage 0 creates the events, the
+    // frame or the silent path starts the worker. proceedEvent is reset and
+    // set by the user interface; each worker sets its own done event.
     HANDLE installDoneEvent = 0;
     HANDLE uninstallDoneEvent = 0;
     HANDLE proceedEvent = 0;
     HANDLE workerThread = 0;
     DWORD workerThreadId = 0;
 
-    // Product identity, appearance and options
+    // Product identity, appearance and options. Main thread: the record
+    // walk; the uninstall driver restores names and appearance from a log
+    // (on the install worker's thread during a rollback). The restart and
+    // after-install flags are also written by the install worker when the
+    // files are done, and by the finish page.
     char* productKeyName = 0;
     char* productName = 0;
     char* windowCaption = 0;
@@ -88,13 +103,16 @@ struct AppState {
     char titleFontFace[FONT_FACE_SIZE] = "MS Sans Serif";
     COLORREF textColor = 0;
     COLORREF titleColor = 0;
+    // Colour specifications (COLOR_SPEC_* bits): colorA the page body,
+    // colorB the frame strip, colorC the page header; the builder calls them
+    // the body, strip and header colour.
     DWORD colorA = COLOR_SPEC_BTNFACE;
     DWORD colorB = 0;
     DWORD colorC = 0;
     BYTE welcomeInHeaderColor = 0;
     BYTE backgroundHasCaption = 1;
-    LONG dialogSetOffset = 0;
-    BYTE groupChoice = 0;
+    LONG dialogSetOffset = 0;  // 0 or SECOND_SET_OFFSET, added to every dialog id
+    BYTE groupChoice = 0;      // the user may change each shortcut option
     BYTE desktopChoice = 0;
     BYTE quickLaunchChoice = 0;
     BYTE restartRequired = 0;
@@ -111,7 +129,8 @@ struct AppState {
     LONG gradientSteps = 200;
     COLORREF accentColor = 0x00C88C00;  // red 0, green 140, blue 200
 
-    // Prerequisites and measurements
+    // Prerequisites and measurements. Main thread: stage 0 measures, the
+    // record walk sets the requirements, the prerequisite check compares.
     char* RequiredWindows = 0;
     char* RequiredIE = 0;
     char* RequiredDirectX = 0;
@@ -130,14 +149,17 @@ struct AppState {
     // (Windows, IE, DirectX, Access, .NET); constant texts, never owned.
     const char* RequirementDisplayNames[5] = {};
 
-    // Script-defined collections
+    // Script-defined collections. Main thread: the record walk fills them;
+    // the pages change variable values, the shortcut choices and the
+    // component groups' enabled flags; the install worker expands and sets
+    // variable values while it runs.
     StringList variableNames = 0;
     StringList variableValues = 0;
     char* licenseText = 0;
     char* readmeText = 0;
     StringList shortcuts = 0;
-    BYTE shortcutKinds[3] = {};        // program group, desktop, quick launch
-    BYTE shortcutKindChecked[3] = {};
+    BYTE shortcutKinds[SHORTCUT_KIND_COUNT] = {};  // by ShortcutKind
+    BYTE shortcutKindChecked[SHORTCUT_KIND_COUNT] = {};
     StringList registryEntries = 0;
     StringList iniEntries = 0;
     StringList fileAssociations = 0;
@@ -150,9 +172,12 @@ struct AppState {
     StringList workerRegistrations = 0;
     PtrArray languages = 0;  // 16-bit language ids stored as pointer values
 
+    // Main thread: the record walk; the uninstall driver sets page 12's
+    // dialog id.
     PageRecord (&pages)[PAGE_COUNT] = pageRecords;
 
-    // Wizard and window state
+    // Wizard and window state. Main thread only: stage 1 makes the drawing
+    // objects, the frame, pages and background window the rest.
     HWND ownerWindow = 0;
     HWND frameDialog = 0;
     HWND pageWindow = 0;
@@ -171,20 +196,25 @@ struct AppState {
     void* paletteData = 0;
     HFONT textFont = 0;
     HFONT titleFont = 0;
-    HBRUSH brushA = 0;
-    HBRUSH brushB = 0;
-    HBRUSH brushC = 0;
+    HBRUSH brushA = 0;  // from colorA: the page body
+    HBRUSH brushB = 0;  // from colorB: the frame strip
+    HBRUSH brushC = 0;  // from colorC: the page header
     HBRUSH accentBrush = 0;
     HPEN accentPen = 0;
 
-    // Languages and message tables
+    // Languages and message tables. Main thread: stage 2 names the
+    // languages, the record walk fills the tables, the language page
+    // changes currentLanguage; everyone reads at the moment of use.
     WORD currentLanguage = 9;
     StringList languageNames = 0;
     MessageTable& messagesA = setupMessages;    // setup messages
     MessageTable& messagesB = errorMessages;    // error messages
     MessageTable& messagesC = controlCaptions;  // button and control captions
 
-    // Installation and uninstallation results and logs
+    // Installation and uninstallation results and logs. The running
+    // worker: the install worker the first eight (results, replacements,
+    // the log), the uninstall driver and worker the rest; the main thread
+    // reads them after the worker has ended.
     BYTE installWithoutErrors = 1;
     BYTE pendingReplacements = 0;
     StringList replaceAtReboot = 0;
@@ -203,6 +233,31 @@ struct AppState {
 };
 
 extern constinit AppState app;
+
+// What the record owns on the private heap, listed once: stage 0 creates
+// the lists, shutdown releases the blocks, texts and lists, and the tests
+// make and release a fresh state from the same lists.
+#define QM_OWNED_BLOCKS(X) X(scriptBuffer) X(paletteData)
+#define QM_OWNED_TEXTS(X)                                                                        \
+    X(commandLine) X(modulePath) X(moduleDir) X(moduleBaseName) X(tempDir) X(FolderBuffer)      \
+    X(productKeyName) X(productName) X(windowCaption) X(runAfterInstall) X(openAfterInstall)    \
+    X(RequiredWindows) X(RequiredIE) X(RequiredDirectX) X(RequiredAccess) X(RequiredDotNet)     \
+    X(licenseText) X(readmeText) X(rollbackLogPath) X(uninstallLogPath) X(logText)              \
+    X(captionText)
+#define QM_OWNED_LISTS(X)                                                                        \
+    X(ResolvedFolders) X(variableNames) X(variableValues) X(shortcuts) X(registryEntries)       \
+    X(iniEntries) X(fileAssociations) X(textItems) X(startupRuns) X(startupRegistrations)       \
+    X(workerRuns) X(workerRegistrations) X(languageNames) X(replaceAtReboot) X(replaceTargets)  \
+    X(replaceShared) X(logLines) X(logActions) X(deleteAtReboot) X(leftovers)
+
+// Every owned list (empty), the image and component-group arrays, the
+// message tables and the page records' lists. The language array is made
+// by its own, checked step.
+void CreateOwnedLists();
+// Every owned text, list and array released (component groups with their
+// names and conditions; the images' bitmaps must be deleted first), the
+// tables and the language array too; each field is left null.
+void ReleaseOwnedFields();
 
 // Every field back to its initial value (tests run several start-ups in one
 // process; the program itself starts only once).

@@ -11,43 +11,19 @@
 #include "state/message_tables.h"
 #include "util/heap.h"
 
-// Releases what FreshScriptState made and the script put into it.
+// Releases what FreshScriptState made and the script put into it, as
+// shutdown does.
 inline void ReleaseScriptState() {
-    StringList* lists[] = {&app.variableNames, &app.variableValues, &app.shortcuts,
-                           &app.registryEntries, &app.iniEntries, &app.fileAssociations,
-                           &app.textItems, &app.startupRuns, &app.startupRegistrations,
-                           &app.workerRuns, &app.workerRegistrations};
-    for (StringList* l : lists) ListDestroy(*l);
-    for (int i = 0; i < ArrayCount(app.componentGroups); ++i) {
-        ComponentGroup* group = (ComponentGroup*)RecArrayItem(app.componentGroups, i);
-        MemRelease(group->name);
-        ListDestroy(group->conditions);
-    }
-    RecArrayDestroy(app.componentGroups);
-    RecArrayDestroy(app.images);
-    PtrArrayDestroy(app.languages);
-    DestroyMessageTables();
-    char* texts[] = {(char*)app.scriptBuffer, app.productKeyName, app.productName,
-                     app.windowCaption, app.licenseText, app.readmeText, app.openAfterInstall,
-                     app.runAfterInstall, app.RequiredWindows, app.RequiredIE,
-                     app.RequiredDirectX, app.RequiredAccess, app.RequiredDotNet};
-    for (char* t : texts) MemRelease(t);
+    ReleaseOwnedFields();
     ResetAppState();
 }
 
-// Every list and array the script fills, created empty as start-up does
-// (after what an earlier case left is released).
+// Every list and array of the state, created empty as start-up does (after
+// what an earlier case left is released).
 inline void FreshScriptState() {
     ReleaseScriptState();
-    StringList* lists[] = {&app.variableNames, &app.variableValues, &app.shortcuts,
-                           &app.registryEntries, &app.iniEntries, &app.fileAssociations,
-                           &app.textItems, &app.startupRuns, &app.startupRegistrations,
-                           &app.workerRuns, &app.workerRegistrations};
-    for (StringList* l : lists) ListCreate(*l, LIST_GROWTH);
-    app.images = RecArrayCreate(sizeof(ImageRecord), RECORD_GROWTH);
-    app.componentGroups = RecArrayCreate(sizeof(ComponentGroup), RECORD_GROWTH);
+    CreateOwnedLists();
     app.languages = PtrArrayCreate(10);
-    CreateMessageTables();
 }
 
 inline void AddTextRecord(ByteBuffer& b, LONG type, const char* text) {

@@ -100,3 +100,30 @@ TEST_F(Script, WalkStopsAtARecordThatDoesNotFit) {
     EXPECT_STREQ(app.licenseText, "kept");
     EXPECT_EQ(app.readmeText, nullptr);
 }
+
+// Everything a script put into the state is released the way shutdown does
+// it: every text field null afterwards, the after-install commands included.
+TEST_F(Script, ReleaseLeavesNoOwnedTextOrList) {
+    ByteBuffer b = MakeByteBuffer();
+    ProductFields p;
+    p.openAfter = "%InstallPath%\\readme.txt";
+    p.runAfter = "%InstallPath%\\app.exe";
+    AddProduct(b, p);
+    AddTextRecord(b, RECORD_LICENSE, "licence");
+    AddTextRecord(b, RECORD_README, "readme");
+    AddRequirements(b, {"5.0", "8.1", "6.0", "9.0", "2.0"}, 1);
+    AddComponent(b, "docs", {"File,1,C:\\x"});
+    WalkFresh(b);
+    ASSERT_NE(app.runAfterInstall, nullptr);
+    ASSERT_NE(app.openAfterInstall, nullptr);
+    ASSERT_EQ(ArrayCount(app.componentGroups), 1);
+    ReleaseOwnedFields();
+    const void* texts[] = {app.scriptBuffer, app.productKeyName, app.productName, app.windowCaption,
+                           app.runAfterInstall, app.openAfterInstall, app.licenseText, app.readmeText,
+                           app.RequiredWindows, app.RequiredIE, app.RequiredDirectX, app.RequiredAccess,
+                           app.RequiredDotNet};
+    for (size_t i = 0; i < sizeof texts / sizeof *texts; ++i) EXPECT_EQ(texts[i], nullptr) << "text " << i;
+    const void* lists[] = {app.variableNames, app.shortcuts, app.componentGroups, app.images,
+                           app.languages, app.messagesA[9], app.pages[11].runs, app.ResolvedFolders};
+    for (size_t i = 0; i < sizeof lists / sizeof *lists; ++i) EXPECT_EQ(lists[i], nullptr) << "list " << i;
+}
