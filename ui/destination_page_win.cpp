@@ -17,18 +17,8 @@
 #include "util/messages.h"
 #include "util/text.h"
 
-enum {
-    DESTINATION_PAGE = 6,
-    PICKER_INSTRUCTION = 4,  // page strings used as stored
-    DISK_LABEL = 6,
-    INSTALL_PATH_INVALID = 2,  // messagesA
-    DRIVE_MISSING = 31,        // messagesB
-    NO_RIGHT_FILES = 32,
-    NO_RIGHT_SUBFOLDERS = 33,
-    NO_RIGHT_DRIVE = 34,
-    NOT_ENOUGH_SPACE = 39,
-    MAX_TYPED_PATH = 32767,
-};
+// Page strings used as stored, without variable expansion.
+enum { PICKER_INSTRUCTION = 4, DISK_LABEL = 6, MAX_TYPED_PATH = 32767 };
 
 static const char kInstallPath[] = "%InstallPath%";
 
@@ -55,7 +45,7 @@ static bool FolderExists(const char* path, DWORD* error) {
 static void ShowDrive(HWND page, char drive) {
     char root[3] = {drive, ':', 0};
     ShowFreeSpace(root, GetDlgItem(page, IDC_AVAILABLE_SPACE));
-    char* label = DiskLabel(PageText(DESTINATION_PAGE, DISK_LABEL), drive);
+    char* label = DiskLabel(PageText(PAGE_DESTINATION, DISK_LABEL), drive);
     if (label) SetDlgItemTextA(page, IDC_AVAILABLE_LABEL, label);
     MemRelease(label);
 }
@@ -102,7 +92,7 @@ static void Browse(HWND page) {
     DWORD error = 0;
     char* initial = typed ? FindExistingAncestor(typed, &error) : 0;
     char chosen[MAX_PATH + 1] = {};
-    if (BrowseForFolder(page, PageText(DESTINATION_PAGE, PICKER_INSTRUCTION), initial, chosen)) {
+    if (BrowseForFolder(page, PageText(PAGE_DESTINATION, PICKER_INSTRUCTION), initial, chosen)) {
         char* folder = AppendProductFolder(chosen, GetVariable(kInstallPath));
         if (folder) SetWindowTextA(folderEdit, folder);
         MemRelease(folder);
@@ -147,10 +137,10 @@ static bool CheckAncestor(HWND frame, const char* typed, const char* ancestor) {
     uint64_t free = root ? GetFreeSpace(root) : 0;
     MemRelease(root);
     if (free < app.packageHeader[PACKAGE_TOTAL_UNPACKED])
-        return Reject(frame, app.messagesB, NOT_ENOUGH_SPACE, 0);
+        return Reject(frame, app.messagesB, ERROR_NOT_ENOUGH_SPACE, 0);
     bool exists = CompareText(ancestor, typed, false) == 0;
     if (ProvesDenial(ancestor, exists ? ACCESS_ADD_FILE : ACCESS_ADD_SUBFOLDER))
-        return Reject(frame, app.messagesB, exists ? NO_RIGHT_FILES : NO_RIGHT_SUBFOLDERS, ancestor);
+        return Reject(frame, app.messagesB, exists ? ERROR_NO_RIGHT_FILES : ERROR_NO_RIGHT_SUBFOLDERS, ancestor);
     return true;
 }
 
@@ -158,14 +148,14 @@ bool ValidateDestination(HWND frame) {
     char* typed = EditText(folderEdit, MAX_TYPED_PATH);
     if (!typed || !IsValidInstallPath(typed)) {
         MemRelease(typed);
-        return Reject(frame, app.messagesA, INSTALL_PATH_INVALID, 0);
+        return Reject(frame, app.messagesA, SETUP_INSTALL_PATH_INVALID, 0);
     }
     DWORD error = 0;
     char* ancestor = FindExistingAncestor(typed, &error);
     bool accepted;
     if (!ancestor)
         accepted = Reject(frame, app.messagesB,
-                          error == ERROR_ACCESS_DENIED ? NO_RIGHT_DRIVE : DRIVE_MISSING, 0);
+                          error == ERROR_ACCESS_DENIED ? ERROR_NO_RIGHT_DRIVE : ERROR_DRIVE_MISSING, 0);
     else
         accepted = CheckAncestor(frame, typed, ancestor);
     MemRelease(ancestor);

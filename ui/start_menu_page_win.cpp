@@ -9,7 +9,7 @@
 #include "util/heap.h"
 #include "util/text.h"
 
-enum { GROUP = 0, DESKTOP = 1, QUICK_LAUNCH = 2, PLACE_PROGRAMS = 17 };
+enum { PLACE_PROGRAMS = 17 };
 
 static const char kShortcutsGroup[] = "%ShortcutsGroup%";
 
@@ -58,17 +58,17 @@ static void EnableGroupControls(HWND page, bool enable) {
 }
 
 static void InitOptions(HWND page) {
-    EnableWindow(GetDlgItem(page, IDC_GROUP_OPTION), app.groupChoice && app.shortcutKinds[GROUP]);
+    EnableWindow(GetDlgItem(page, IDC_GROUP_OPTION), app.groupChoice && app.shortcutKinds[SHORTCUT_GROUP]);
     EnableWindow(GetDlgItem(page, IDC_DESKTOP_OPTION),
-                 app.desktopChoice && app.shortcutKinds[DESKTOP]);
+                 app.desktopChoice && app.shortcutKinds[SHORTCUT_DESKTOP]);
     EnableWindow(GetDlgItem(page, IDC_QUICK_LAUNCH_OPTION),
-                 app.quickLaunchChoice && app.shortcutKinds[QUICK_LAUNCH]);
-    if (app.shortcutKindChecked[GROUP]) {
+                 app.quickLaunchChoice && app.shortcutKinds[SHORTCUT_QUICK_LAUNCH]);
+    if (app.shortcutKindChecked[SHORTCUT_GROUP]) {
         CheckDlgButton(page, IDC_GROUP_OPTION, BST_CHECKED);
         EnableGroupControls(page, true);
     }
-    if (app.shortcutKindChecked[DESKTOP]) CheckDlgButton(page, IDC_DESKTOP_OPTION, BST_CHECKED);
-    if (app.shortcutKindChecked[QUICK_LAUNCH])
+    if (app.shortcutKindChecked[SHORTCUT_DESKTOP]) CheckDlgButton(page, IDC_DESKTOP_OPTION, BST_CHECKED);
+    if (app.shortcutKindChecked[SHORTCUT_QUICK_LAUNCH])
         CheckDlgButton(page, IDC_QUICK_LAUNCH_OPTION, BST_CHECKED);
 }
 
@@ -103,7 +103,7 @@ static void CopySelectedGroup() {
 void StartMenuCommand(HWND page, WORD id, WORD notification) {
     if (id == IDC_GROUP_OPTION) {
         bool checked = IsDlgButtonChecked(page, IDC_GROUP_OPTION) == BST_CHECKED;
-        app.shortcutKindChecked[GROUP] = checked;
+        app.shortcutKindChecked[SHORTCUT_GROUP] = checked;
         EnableGroupControls(page, checked);
     }
     if (id == IDC_LIST && notification == LBN_SELCHANGE && !group.combo) CopySelectedGroup();
@@ -117,8 +117,8 @@ void StoreStartMenuPage(HWND page) {
         SetVariable(kShortcutsGroup, name);
     }
     MemRelease(name);
-    app.shortcutKindChecked[DESKTOP] = IsDlgButtonChecked(page, IDC_DESKTOP_OPTION) == BST_CHECKED;
-    app.shortcutKindChecked[QUICK_LAUNCH] =
+    app.shortcutKindChecked[SHORTCUT_DESKTOP] = IsDlgButtonChecked(page, IDC_DESKTOP_OPTION) == BST_CHECKED;
+    app.shortcutKindChecked[SHORTCUT_QUICK_LAUNCH] =
         IsDlgButtonChecked(page, IDC_QUICK_LAUNCH_OPTION) == BST_CHECKED;
     group = {};
 }

@@ -11,7 +11,8 @@
 # option) and the installation that lands in the typed folder and group.
 #
 # Drives made for the test: S: a 1 MiB file system (too small), T: a 3 GiB
-# one (exact figures), K: a folder nobody may read; C:\Locked is a folder
+# one and H: a 4 TiB one (exact figures; 4 TiB is 2^32 KB, which a 32-bit
+# count would show as 0 Kb), K: a folder nobody may read; C:\Locked is a folder
 # where files and folders may not be added. For the last two the test runs
 # in its own mount namespace without the right to override file modes.
 set -eu
@@ -22,6 +23,7 @@ if [ -z "${QM_DESTINATION_ISOLATED:-}" ]; then
 fi
 . "$(dirname "$0")/../rig/lib.sh"
 
+QM_TIMEOUT=300   # a whole walk through the wizard, also on a busy machine
 qm_begin
 CAPTION='Destination Test Wizard'   # the frame, on every page
 BOX='Destination Test Setup'        # the message boxes
@@ -30,19 +32,21 @@ PRODUCT_DEFAULT='C:\Program Files\Destination Test'
 # ---- the machine --------------------------------------------------------------
 
 drives=$WINEPREFIX/dosdevices
-mkdir -p "$QM_TMP/small" "$QM_TMP/big" "$QM_TMP/unreadable"
+mkdir -p "$QM_TMP/small" "$QM_TMP/big" "$QM_TMP/huge" "$QM_TMP/unreadable"
 mount -t tmpfs -o size=1m tmpfs "$QM_TMP/small"
 mount -t tmpfs -o size=3g tmpfs "$QM_TMP/big"
+mount -t tmpfs -o size=4t tmpfs "$QM_TMP/huge"
 chmod 000 "$QM_TMP/unreadable"
 ln -s "$QM_TMP/small" "$drives/s:"
 ln -s "$QM_TMP/big" "$drives/t:"
+ln -s "$QM_TMP/huge" "$drives/h:"
 ln -s "$QM_TMP/unreadable" "$drives/k:"
 rm -f "$drives/m:"
 locked=$(qm_cdrive 'Locked')
 mkdir -p "$locked" "$(qm_cdrive 'Tools\Destination Test')"
 chmod 555 "$locked"
 # The rig's clean-up runs last, with the test's exit status.
-trap 'rc=$?; set +e; chmod 755 "$locked" "$QM_TMP/unreadable"; umount -l "$QM_TMP/small" "$QM_TMP/big"
+trap 'rc=$?; set +e; chmod 755 "$locked" "$QM_TMP/unreadable"; umount -l "$QM_TMP/small" "$QM_TMP/big" "$QM_TMP/huge"
       (exit $rc); _qm_end' EXIT
 
 # Start Menu groups already there: one for all users, one of the user, one
@@ -103,7 +107,9 @@ folder() { qm_robot text "$CAPTION" 1018; }
 # robot posted has been handled.
 expect_text() {
     local n=0 got
-    while got=$(qm_robot text "$CAPTION" "$1"); [ "$got" != "$2" ]; do
+    while :; do
+        got=$(qm_robot text "$CAPTION" "$1") || exit 1
+        [ "$got" != "$2" ] || return 0
         n=$((n + 1))
         [ $n -lt 50 ] || qm_fail "$3: expected \"$2\", got \"$got\""
         sleep 0.1
@@ -112,6 +118,21 @@ expect_text() {
 free_figure() { qm_robot text "$CAPTION" 1008; }
 free_label() { qm_robot text "$CAPTION" 1006; }
 on_destination_page() { qm_robot -t 3000 list "$CAPTION" | awk -F '\t' '$1 == 1013' | grep -q .; }
+
+# install_and_finish: from the Start Menu page through the ready and
+# installing pages to the finish page, whose Finish ends the wizard.
+install_and_finish() {
+    local n=0
+    qm_robot click "$CAPTION" 1011   # ready
+    qm_robot click "$CAPTION" 1011   # install
+    until qm_robot list "$CAPTION" | awk -F '\t' '$1 == 1012 && $3 ~ /Finish/' | grep -q .; do
+        n=$((n + 1))
+        [ $n -lt 300 ] || qm_fail "no finish page"
+        sleep 0.2
+    done
+    qm_robot click "$CAPTION" 1012
+    qm_assert_eq 0 "$(qm_finish setup 30)" "exit code of the setup program"
+}
 
 qm_start setup "$QM_TMP/setup.exe"
 qm_robot wait "$CAPTION"
@@ -141,6 +162,7 @@ while IFS='|' read -r typed drive figure; do
     fi
 done <<'CASES'
 t:\Apps|T|3072 Mb
+H:\Apps|H|4194304 Mb
 S:\Apps\Deep Folder|S|1024 Kb
 M:\Apps||
 5:\Apps||
@@ -224,22 +246,9 @@ for group in 'User Group' 'Common Group' 'Shared Group'; do
     expect_text 1018 "$group" "group picked from the list"
 done
 qm_robot type "$CAPTION" 1018 'My Typed Group'
-qm_robot click "$CAPTION" 1004   # desktop shortcuts: checked by the script, now off
-qm_robot click "$CAPTION" 1004   # and on again
+# The desktop option stays as the script checked it: the shortcut is made.
 shot start_menu
-qm_robot click "$CAPTION" 1011   # ready
-qm_robot click "$CAPTION" 1011   # install
-qm_robot -t 60000 text "$CAPTION" 1012 >/dev/null
-qm_robot -t 60000 wait "$CAPTION"
-# The finish page: Finish ends the wizard.
-n=0
-until qm_robot list "$CAPTION" | awk -F '\t' '$1 == 1012 && $3 ~ /Finish/' | grep -q .; do
-    n=$((n + 1))
-    [ $n -lt 300 ] || qm_fail "no finish page"
-    sleep 0.2
-done
-qm_robot click "$CAPTION" 1012
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code of the setup program"
+install_and_finish
 
 # ---- what was installed -----------------------------------------------------------------
 
@@ -255,3 +264,37 @@ log=$(ls "$target"/*.log 2>/dev/null | head -1)
 [ -n "$log" ] || qm_fail "no installation log in $target"
 qm_assert_contains "$(tr -d '\r' <"$log")" 'My Product Folder\Sub Folder\readme.txt' "final log"
 qm_assert_contains "$(tr -d '\r' <"$log")" 'My Typed Group\Read Me.lnk' "final log"
+
+# ---- the second dialog set ------------------------------------------------------------
+
+# One editable combo box holds the group; the desktop option, now cleared,
+# keeps the desktop shortcut from being made.
+rm -f "$desktop/Read Me.lnk"
+printf '\n[appearance]\ndialog_set = 2\n' >>"$src/project.toml"
+qm_pack "$src/project.toml" "$QM_TMP/setup2.exe"
+qm_start setup "$QM_TMP/setup2.exe"
+qm_log "case: second set, destination page"
+qm_robot wait "$CAPTION"
+qm_assert_eq '2048 Kb' "$(qm_robot text "$CAPTION" 1007)" "second set: space required"
+qm_robot type "$CAPTION" 1018 'S:\Second'
+qm_assert_eq '1024 Kb' "$(free_figure)" "second set: free space of S:"
+qm_robot click "$CAPTION" 1011
+qm_robot wait "$BOX"
+qm_assert_eq 'There is not enough free space on the destination drive.' \
+    "$(qm_robot text "$BOX" 65535)" "second set: message"
+qm_robot click "$BOX" OK
+qm_robot gone "$BOX" 5000
+qm_robot type "$CAPTION" 1018 'C:\Second Set'
+qm_robot click "$CAPTION" 1011
+qm_log "case: second set, Start Menu page"
+expect_text 1021 'Destination Test' "second set: group at start"
+qm_robot select "$CAPTION" 1021 'User Group'
+expect_text 1021 'User Group' "second set: group picked from the list"
+qm_robot type "$CAPTION" 1021 'Second Group'
+# By caption: the second set's frame has a control 1004 of its own.
+qm_robot click "$CAPTION" 'Create shortcuts on the desktop'
+shot start_menu_second_set
+install_and_finish
+qm_assert_file "$(qm_cdrive 'Second Set\readme.txt')"
+qm_assert_file "$user_programs/Second Group/Read Me.lnk"
+qm_assert_no_file "$desktop/Read Me.lnk"

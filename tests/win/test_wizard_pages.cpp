@@ -20,7 +20,7 @@
 #include "win/check.h"
 #include "win/scratch.h"
 
-enum { DESTINATION = 6, PROGRAMS = 17 };
+enum { PROGRAMS = 17 };
 
 static HWND Control(HWND parent, const char* cls, int id, DWORD style) {
     return CreateWindowA(cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 80, parent,
@@ -45,7 +45,7 @@ static bool CloseFigures(const char* a, const char* b) {
 static void CheckDestinationPage(CaseRun& run) {
     Set("%InstallPath%", "C:\\Program Files\\Pages Test\\");
     app.packageHeader[2] = 5 * 1024 * 1024 + 1023;
-    ListSet(app.pages[DESTINATION].texts[app.currentLanguage], 6, "Free on %DISK%:");
+    ListSet(app.pages[PAGE_DESTINATION].texts[app.currentLanguage], 6, "Free on %DISK%:");
     HWND page = MakePage();
     HWND edit = Control(page, "EDIT", IDC_EDIT, ES_AUTOHSCROLL);
     Control(page, "STATIC", IDC_REQUIRED_SPACE, 0);
