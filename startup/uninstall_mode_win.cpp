@@ -1,10 +1,14 @@
 // Uninstall mode: hand over to the uninstall driver, then schedule what could
 // not be deleted and offer the restart, or report the removal.
 #include "install/restart_files.h"
+#include "startup/command_line.h"
 #include "startup/run_modes.h"
+#include "startup/stages.h"
 #include "state/app_state.h"
 #include "state/message_tables.h"
 #include "uninstall/uninstall.h"
+#include "uninstall/uninstall_view.h"
+#include "util/heap.h"
 #include "util/messages.h"
 
 static const char kRestartQuestion[] =
@@ -12,11 +16,17 @@ static const char kRestartQuestion[] =
     "and can be deleted during system reboot only. \n\nRestart the system now?";
 static const char kRemovedNotice[] = "%s has been succesfully removed from your computer.";
 
+// The uninstall dialog looks like the installation's wizard: stage 1 runs
+// once the log has restored the appearance.
+void CreateUninstallLook() { RunStage(1); }
+
 void RunUninstallMode() {
     // The uninstaller must not hold its own file open while it runs.
     if (app.selfFile != INVALID_HANDLE_VALUE) CloseHandle(app.selfFile);
     app.selfFile = INVALID_HANDLE_VALUE;
-    RunUninstall(false);
+    char* logPath = DefaultLogPath();
+    RunUninstall(false, logPath);
+    MemRelease(logPath);
     if (WaitForSingleObject(app.uninstallDoneEvent, 0) != WAIT_OBJECT_0) return;
     const char* caption = PageText(PAGE_UNINSTALL, PAGE_TEXT_CAPTION);
     if (ListCount(app.deleteAtReboot)) {
@@ -24,7 +34,7 @@ void RunUninstallMode() {
             ReplaceAtRestart(ListGet(app.deleteAtReboot, i), 0);
         if (MessageBoxArgs(0, caption, kRestartQuestion, 0, MB_YESNO | MB_ICONQUESTION) == IDYES &&
             !RestartSystem(false))
-            MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
+            MessageBoxArgs(0, caption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
                            MB_ICONERROR);
         return;
     }

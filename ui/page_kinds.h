@@ -17,4 +17,14 @@ void InitInstallingPage(HWND page);
 void InitFinishPage(HWND page);
 void StoreFinishPage(HWND page);
 
+// The uninstaller's dialog (page type 141).
+void InitUninstallDialog(HWND dialog);
+void UninstallCommand(HWND dialog, WORD id);
+void UninstallNotify(HWND dialog, const NMHDR* header);
+// The worker's end, posted to the dialog.
+void UninstallEnded(HWND dialog);
+void PaintUninstallDialog(HWND dialog, HDC dc);
+// Sets the text colour of the strip's controls; false for other controls.
+bool UninstallStripColor(HDC dc, HWND control);
+
 #endif

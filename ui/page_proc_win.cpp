@@ -30,6 +30,7 @@ static void Initialise(HWND page, int index) {
         case PAGE_TYPE_START_MENU: InitStartMenuPage(page); break;
         case PAGE_TYPE_INSTALLING: InitInstallingPage(page); break;
         case PAGE_TYPE_FINISH: InitFinishPage(page); break;
+        case PAGE_TYPE_UNINSTALL: InitUninstallDialog(page); break;
     }
 }
 
@@ -69,6 +70,7 @@ static void Command(HWND page, WPARAM wParam, LPARAM lParam) {
         return;
     }
     switch (type) {
+        case PAGE_TYPE_UNINSTALL: UninstallCommand(page, id); break;
         case PAGE_TYPE_LANGUAGE: LanguageCommand(page, id, notification); break;
         case PAGE_TYPE_DESTINATION: DestinationCommand(page, id, notification); break;
         case PAGE_TYPE_START_MENU: StartMenuCommand(page, id, notification); break;
@@ -76,6 +78,10 @@ static void Command(HWND page, WPARAM wParam, LPARAM lParam) {
 }
 
 static void Paint(HWND page, HDC dc) {
+    if (app.currentPageType == PAGE_TYPE_UNINSTALL) {
+        PaintUninstallDialog(page, dc);
+        return;
+    }
     RECT r;
     GetClientRect(page, &r);
     LONG w = r.right - 3, h = r.bottom;
@@ -109,7 +115,8 @@ static HBRUSH BackgroundOf(HWND page, HWND control) {
 static INT_PTR Colors(HWND page, HDC dc, HWND control) {
     int id = GetDlgCtrlID(control);
     if (id == IDC_EDIT || id == IDC_COMBO) return FALSE;
-    SetTextColor(dc, id == IDC_TITLE ? app.titleColor : app.textColor);
+    bool strip = app.currentPageType == PAGE_TYPE_UNINSTALL && UninstallStripColor(dc, control);
+    if (!strip) SetTextColor(dc, id == IDC_TITLE ? app.titleColor : app.textColor);
     SetBkMode(dc, TRANSPARENT);
     return (INT_PTR)BackgroundOf(page, control);
 }
@@ -126,6 +133,10 @@ INT_PTR CALLBACK PageDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM l
         case WM_DESTROY: Store(page); return FALSE;
         case WM_COMMAND: Command(page, wParam, lParam); return TRUE;
         case WM_ERASEBKGND: Paint(page, (HDC)wParam); return TRUE;
+        case WM_NOTIFY:
+            if (app.currentPageType == PAGE_TYPE_UNINSTALL) UninstallNotify(page, (const NMHDR*)lParam);
+            return FALSE;
+        case WM_QM_UNINSTALL_END: UninstallEnded(page); return TRUE;
         case WM_CTLCOLORSTATIC: return Colors(page, (HDC)wParam, (HWND)lParam);
         case WM_SYSCOLORCHANGE:
             RenewBrush(app.brushA, app.colorA);

@@ -68,9 +68,22 @@
 #define IDC_ERRORS_NOTE 1007
 #define IDC_RESTART_NOTE 1008
 
+// The uninstaller's dialog.
+#define IDC_UNINSTALL_STATUS 1003
+#define IDC_UNINSTALL_PATH 1004
+#define IDC_UNINSTALL_MAKER 1005
+#define IDC_UNINSTALL_STRIP_LINE 1006
+#define IDC_LEFTOVER_NOTE 1007
+#define IDC_SELECT_ALL 1010
+#define IDC_DELETE 1011
+#define IDC_UNINSTALL_BUTTON 1012
+#define IDC_LEFTOVER_TREE 1026
+
 // Messages: a page re-applies its texts in the current language; the install
 // worker gave up and rolled back (posted to the frame).
 #define WM_QM_RETEXT (WM_USER + 10)
 #define WM_QM_WORKER_FAILED (WM_USER + 12)
+// The uninstall worker completed (posted to the uninstaller's dialog).
+#define WM_QM_UNINSTALL_END (WM_USER + 13)
 
 #endif

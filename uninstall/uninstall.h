@@ -2,9 +2,15 @@
 #ifndef QM_UNINSTALL_UNINSTALL_H
 #define QM_UNINSTALL_UNINSTALL_H
 
-// Reads the installation log and undoes it (silent: the rollback log).
-void RunUninstall(bool silent);
-// True when the system accepted the restart request.
+// Reads the installation log and undoes it: silent, the rollback log without
+// a window; otherwise logPath (start-up's choice) with the uninstaller's
+// question, temporary copy and dialog.
+void RunUninstall(bool silent, const char* logPath = 0);
+// True when the system accepted the restart request (or the shutdown
+// program could be started).
 bool RestartSystem(bool force);
+// Writes and starts the hidden script that deletes this program once it has
+// ended, and then itself.
+void RemoveSelf();
 
 #endif

@@ -78,9 +78,9 @@ static void RollBackInstallation() {
     MemRelease(path);
 }
 
-void RunUninstall(bool silent) {
+void RunUninstall(bool silent, const char* logPath) {
     if (silent)
         RollBackInstallation();
     else
-        RunInteractiveUninstall();
+        RunInteractiveUninstall(logPath);
 }

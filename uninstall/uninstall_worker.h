@@ -17,6 +17,6 @@ bool ReadInstallationLog(const char* path);
 
 // The uninstaller's own dialog run (asking, the temporary copy and the
 // dialog), for the installed uninstaller and its temporary copy.
-void RunInteractiveUninstall();
+void RunInteractiveUninstall(const char* logPath);
 
 #endif

@@ -12,6 +12,7 @@
 #include "state/app_state.h"
 #include "system/registry_ops.h"
 #include "uninstall/uninstall_questions.h"
+#include "uninstall/uninstall_view.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
@@ -86,11 +87,13 @@ static bool SharedFileGoes(const UninstallRun& run, const char* path) {
     return answer == ANSWER_YES || answer == ANSWER_YES_TO_ALL;
 }
 
-static void RemoveSharedFile(const UninstallRun& run, const char* path) {
-    if (ChangeSharedCount(path, true) != 0) return;
-    if (!SharedFileGoes(run, path)) return;
+// False when the file is still in use elsewhere and nothing was done.
+static bool RemoveSharedFile(const UninstallRun& run, const char* path) {
+    if (ChangeSharedCount(path, true) != 0) return false;
+    if (!SharedFileGoes(run, path)) return true;
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!DeletionAttempt(path)) ListAppend(app.deleteAtReboot, path);
+    return true;
 }
 
 static HKEY RootOf(const char* field) { return (HKEY)(ULONG_PTR)((DWORD)ReadNumber(field) | REGISTRY_ROOT_BASE); }
@@ -136,45 +139,86 @@ static void CallFunction(const FieldCopies& f) {
 // the action: launching, calling and asking may split lines of their own.
 enum { LOG_LINE_FIELDS = 6 };
 
+static const char* StatusText(char kind) {
+    switch (kind) {
+    case LOG_FOLDER:
+    case LOG_FILE: return "Deleting files...";
+    case LOG_SHORTCUT: return "Deleting Start Menu shortcuts...";
+    case LOG_SHARED_FILE: return "Deleting shared files...";
+    case LOG_VALUE: return "Deleting registry entries...";
+    case LOG_KEY: return "Deleting registry keys...";
+    case LOG_RUN: return "Launching programs...";
+    case LOG_CALL: return "Calling dll functions...";
+    }
+    return 0;
+}
+
 static void UndoLine(const UninstallRun& run, const char* line) {
     if (!line || !line[0]) return;
     SplitFields(line[1] ? line + 2 : "", true);
     FieldCopies f;
     CopyFields(f, LOG_LINE_FIELDS);
     const char* path = FieldCopy(f, 0);
+    const char* shown = "";
+    const char* status = StatusText(line[0]);
     switch (line[0]) {
-    case LOG_FOLDER: RemoveFolder(path); break;
+    case LOG_FOLDER:
+        RemoveFolder(path);
+        shown = path;
+        break;
     case LOG_FILE:
-    case LOG_SHORTCUT: RemoveFile(run, path); break;
-    case LOG_SHARED_FILE: RemoveSharedFile(run, path); break;
+    case LOG_SHORTCUT:
+        RemoveFile(run, path);
+        shown = path;
+        break;
+    case LOG_SHARED_FILE:
+        // A file that other programs still count keeps the previous status.
+        if (RemoveSharedFile(run, path))
+            shown = path;
+        else
+            status = 0;
+        break;
     case LOG_VALUE: RemoveValue(run, f); break;
     case LOG_KEY: RemoveKey(run, f); break;
     case LOG_RUN: RunProgram(f); break;
     case LOG_CALL: CallFunction(f); break;
     default: break;
     }
+    if (run.window) ShowUninstallLine(status, shown);
     ReleaseFieldCopies(f);
+}
+
+// Before each line: the cancel checkpoint, the progress and the pacing that
+// makes even a short log take about a second.
+static bool BeforeLine(int done, int count) {
+    if (!KeepGoing()) return false;
+    ShowUninstallProgress(done * 100 / count);
+    Sleep(1000 / count);
+    return true;
 }
 
 DWORD WINAPI UninstallWorkerThread(void* window) {
     UninstallRun run = {(HWND)window};
     MSG msg;
     PeekMessageA(&msg, 0, WM_USER, 0x7FFF, PM_NOREMOVE);
+    OpenUninstallView(run.window);
     SetCurrentDirectoryA(app.tempDir);
     int count = ListCount(app.logActions);
-    if (!count) {
-        ReleaseThreadTexts();
-        return 1;
+    DWORD result = count ? 0 : 1;
+    bool goOn = count != 0;
+    for (int i = count - 1; i >= 0 && goOn; --i) {
+        if (run.window) goOn = BeforeLine(count - i, count);
+        if (goOn) UndoLine(run, ListGet(app.logActions, i));
     }
-    bool quit = false;
-    for (int i = count - 1; i >= 0 && !quit; --i) {
-        if (run.window && !KeepGoing()) quit = true;
-        if (!quit) UndoLine(run, ListGet(app.logActions, i));
-    }
-    if (!quit) {
+    if (goOn) {
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, 0, 0);
-        if (KeepGoing()) SetEvent(app.uninstallDoneEvent);
+        goOn = KeepGoing();
     }
+    if (goOn) {
+        SetEvent(app.uninstallDoneEvent);
+        if (run.window) ShowUninstallEnd();
+    }
+    CloseUninstallView();
     ReleaseThreadTexts();
-    return 0;
+    return result;
 }

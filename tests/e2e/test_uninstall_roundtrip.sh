@@ -1,0 +1,187 @@
+#!/bin/bash
+# The installed uninstaller as its user meets it, in both dialog sets. The
+# product (files in nested folders, a Start Menu and a desktop shortcut,
+# registry values, a program run at removal) is installed silently. Its
+# uninstaller asks "Are you sure ...?" under the caption "<key> Uninstall":
+# No removes nothing and starts no temporary copy; Yes hands over to a copy
+# in the temporary folder, whose dialog shows the removal (held on the
+# screen by the program run at removal, to photograph it) and ends by
+# itself; the success message follows, the product's files, shortcuts,
+# values and uninstall entry are gone, the machine's files are as before
+# the installation, and the copy and its delself.bat remove themselves.
+# A file the user added to the product's folder keeps the second set's
+# dialog open in its finish state: "Uninstall Completed", the leftover
+# message, Finish; Finish then ends it without the success message.
+set -eu
+QM_TIMEOUT=180
+. "$(dirname "$0")/../rig/lib.sh"
+. "$(dirname "$0")/wizard_lib.sh"
+. "$(dirname "$0")/silent_lib.sh"
+
+qm_begin
+export QM_PROBE_LOG='C:\probe.log' QM_PROBE_GATE='C:\gate'
+gate=$(qm_cdrive gate)
+probe=$(qm_winpath "$QM_TOOLS/probe.exe")
+
+# roundtrip_sources DIR SET KEY: the product "Round Trip KEY" in dialog set SET.
+roundtrip_sources() {
+    local d=$1 set=$2 key=$3
+    mkdir -p "$d/app/docs/deep"
+    printf 'main file\r\n' >"$d/app/main.txt"
+    printf 'manual\r\n' >"$d/app/docs/manual.txt"
+    printf 'deep\r\n' >"$d/app/docs/deep/deep.txt"
+    cat >"$d/project.toml" <<TOML
+[product]
+name = "Round Trip $key"
+key = "$key"
+install_path = "<ProgramFiles>\\\\Round Trip $key"
+shortcuts_group = "Round Trip $key"
+
+[appearance]
+dialog_set = $set
+
+[[files]]
+source = "app"
+
+[[shortcuts]]
+name = "Manual"
+target = "%InstallPath%\\\\docs\\\\manual.txt"
+
+[[shortcuts]]
+name = "Round Trip $key"
+where = "desktop"
+target = "%InstallPath%\\\\main.txt"
+
+[[registry]]
+root = "HKCU"
+key = "Software\\\\RoundTrip\\\\$key"
+name = "Path"
+data = "%InstallPath%"
+
+[[run]]
+program = '$probe'
+arguments = "removal-$key"
+page = "uninstall"
+wait = true
+TOML
+}
+
+KEY_ENTRY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+# install_product SET KEY: packaged and installed silently.
+install_product() {
+    roundtrip_sources "$QM_TMP/src$1" "$1" "$2"
+    qm_pack "$QM_TMP/src$1/project.toml" "$QM_TMP/setup$1.exe"
+    install_silently "$QM_TMP/setup$1.exe"
+    qm_assert_file "$(qm_cdrive "Program Files/Round Trip $2/uninstall.exe")"
+    qm_reg_exists "$KEY_ENTRY\\$2" || qm_fail "no uninstall entry for $2"
+}
+
+# start_uninstaller KEY: the installed uninstaller and its question.
+start_uninstaller() {
+    CAP="$1 Uninstall"
+    qm_start uninstall "C:\\Program Files\\Round Trip $1\\uninstall.exe"
+    qm_robot wait "$CAP"
+    qm_assert_eq "Are you sure you want to completely remove Round Trip $1?" "$(box_text)" "the question"
+    qm_assert_eq question "$(qm_robot icon "$CAP")" "icon of the question"
+}
+
+# copies_left: the temporary copies and self-removal scripts in the temp folder.
+copies_left() {
+    local u
+    for u in "$WINEPREFIX"/drive_c/users/*; do
+        [ -d "$u/AppData/Local/Temp" ] &&
+            find "$u/AppData/Local/Temp" -maxdepth 1 \( -iname 'QMT*' -o -iname delself.bat \)
+    done
+    return 0
+}
+
+# wait_copies_gone: the copy and delself.bat remove themselves within seconds.
+wait_copies_gone() {
+    local n=0
+    while [ -n "$(copies_left)" ]; do
+        n=$((n + 1))
+        [ $n -lt 200 ] || qm_fail "left in the temporary folder: $(copies_left | tr '\n' ' ')"
+        sleep 0.1
+    done
+}
+
+# ---- first set: No removes nothing ----------------------------------------------
+# Start-up itself creates the shell folders the prefix lacks: a run of the
+# plain program (no package; it only says so) makes them before the snapshot.
+qm_start plain "$QM_EXE"
+qm_robot wait Quillmount
+qm_robot click Quillmount OK
+qm_finish plain >/dev/null
+snapshot_files "$QM_TMP/before.txt"
+install_product 1 RoundTripOne
+target=$(qm_cdrive 'Program Files/Round Trip RoundTripOne')
+programs=$(user_shell_dir programs)
+desktop=$(user_shell_dir desktop)
+snapshot_files "$QM_TMP/installed.txt"
+start_uninstaller RoundTripOne
+qm_robot click "$CAP" '&No'
+qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code after No"
+snapshot_files "$QM_TMP/after-no.txt"
+diff "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" >"$QM_TMP/diff.txt" ||
+    qm_fail "No changed files: $(cat "$QM_TMP/diff.txt")"
+qm_assert_eq "" "$(copies_left)" "temporary copies after No"
+qm_assert_no_file "$(qm_cdrive probe.log)"
+
+# ---- first set: Yes removes everything ----------------------------------------
+start_uninstaller RoundTripOne
+qm_robot click "$CAP" '&Yes'
+# The copy's dialog, held by the program run at removal; a line's status
+# shows once it is done, so the line before it (the registry key) shows.
+qm_robot expect "$CAP" 1001 'Application Removal'
+qm_robot expect "$CAP" 1002 'Please wait while the Round Trip RoundTripOne is removed from your computer.'
+qm_robot expect "$CAP" 1003 'Deleting registry keys...'
+qm_assert_eq Cancel "$(qm_robot text "$CAP" 1012)" "button while removing"
+qm_assert_eq no "$(qm_robot visible "$CAP" 1026)" "leftover tree while removing"
+shot uninstall1-progress
+touch "$gate"
+# The probe logs once its gate opened: the removal waited for it.
+probe_wait removal-RoundTripOne
+qm_assert_contains "$(tr -d '\r' <"$(qm_cdrive probe.log)")" released "the probe's wait"
+qm_robot expect "$CAP" 65535 'Round Trip RoundTripOne has been succesfully removed from your computer.'
+qm_robot click "$CAP" OK
+qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code of the installed uninstaller"
+qm_assert_no_file "$target"
+qm_assert_no_file "$programs/Round Trip RoundTripOne"
+qm_assert_no_file "$desktop/Round Trip RoundTripOne.lnk"
+qm_reg_exists 'HKCU\Software\RoundTrip\RoundTripOne' && qm_fail "registry key left"
+qm_reg_exists "$KEY_ENTRY\\RoundTripOne" && qm_fail "uninstall entry left"
+wait_copies_gone
+snapshot_files "$QM_TMP/after.txt"
+# The probe's own log is the one file the removal adds.
+grep -v -e '^\./probe\.log ' -e '^\./gate ' "$QM_TMP/after.txt" >"$QM_TMP/after-clean.txt" || true
+diff "$QM_TMP/before.txt" "$QM_TMP/after-clean.txt" >"$QM_TMP/diff.txt" ||
+    qm_fail "files differ from before the installation: $(cat "$QM_TMP/diff.txt")"
+rm -f "$gate" "$(qm_cdrive probe.log)"
+
+# ---- second set: a user's file stays, the finish state --------------------------
+install_product 2 RoundTripTwo
+target=$(qm_cdrive 'Program Files/Round Trip RoundTripTwo')
+printf 'mine\r\n' >"$target/docs/notes.txt"
+start_uninstaller RoundTripTwo
+qm_robot click "$CAP" '&Yes'
+qm_robot expect "$CAP" 1003 'Deleting registry keys...'
+shot uninstall2-progress
+touch "$gate"
+qm_robot expect "$CAP" 1001 'Uninstall Completed'
+qm_robot expect "$CAP" 1012 Finish
+qm_assert_eq yes "$(qm_robot visible "$CAP" 1007)" "leftover message shown"
+qm_assert_contains "$(qm_robot text "$CAP" 1007)" 'Some folders contain files which were not created by this installation' \
+    "leftover message"
+qm_assert_eq "no no" "$(qm_robot visible "$CAP" 1002) $(qm_robot visible "$CAP" 1004)" "description and path hidden"
+qm_assert_eq "yes yes no" \
+    "$(qm_robot visible "$CAP" 1026) $(qm_robot visible "$CAP" 1010) $(qm_robot enabled "$CAP" 1011)" \
+    "tree and its buttons"
+shot uninstall2-finish
+qm_robot click "$CAP" 1012
+qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code after Finish"
+qm_assert_file "$target/docs/notes.txt"
+qm_assert_no_file "$target/docs/manual.txt"
+qm_assert_no_file "$target/uninstall.exe"
+qm_reg_exists "$KEY_ENTRY\\RoundTripTwo" && qm_fail "uninstall entry left"
+wait_copies_gone

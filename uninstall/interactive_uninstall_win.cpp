@@ -1,0 +1,96 @@
+// The uninstaller run by its user: the installed uninstaller asks, copies
+// itself to the temporary folder and starts the copy with its log; the copy
+// shows the uninstall dialog, whose worker removes the product, and removes
+// itself afterwards.
+#include "install/log_format.h"
+#include "state/app_state.h"
+#include "state/message_tables.h"
+#include "uninstall/uninstall.h"
+#include "uninstall/uninstall_view.h"
+#include "uninstall/uninstall_worker.h"
+#include "util/heap.h"
+#include "util/messages.h"
+#include "util/text.h"
+
+enum { TEMP_NAME_ROOM = 262 };
+
+static const char kRemoveQuestion[] = "Are you sure you want to completely remove %s?";
+static const char kCopyFailed[] = "The uninstaller could not be copied to the temporary folder %s.\n%s";
+static const char kStartFailed[] = "The uninstaller copy %s could not be started.\n%s";
+
+// The copy is started with its log: a second token of eight characters or
+// more that ends in ".log".
+static bool IsTemporaryCopy() {
+    if (app.argc < 2) return false;
+    const char* log = app.argv[1];
+    size_t n = StrLength(log);
+    return n >= 8 && lstrcmpiA(log + n - 4, ".log") == 0;
+}
+
+static void ReportCopyFailure(const char* format, const char* path) {
+    DWORD error = GetLastError();
+    MessageBoxArgs(0, app.captionText, format, path, SystemErrorText(error), MB_ICONERROR);
+}
+
+static void StartTemporaryCopy(const char* logPath) {
+    char* copy = (char*)MemAlloc(StrLength(app.tempDir) + TEMP_NAME_ROOM);
+    if (!copy) return;
+    if (!GetTempFileNameA(app.tempDir, "QMT", 0, copy) || !CopyFileA(app.modulePath, copy, FALSE)) {
+        ReportCopyFailure(kCopyFailed, app.tempDir);
+    } else {
+        char* commandLine = Join(copy, " \"", logPath, "\"");
+        STARTUPINFOA start = {};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_FORCEONFEEDBACK;
+        PROCESS_INFORMATION process = {};
+        if (commandLine && CreateProcessA(0, commandLine, 0, 0, FALSE,
+                                          CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP |
+                                              NORMAL_PRIORITY_CLASS,
+                                          0, app.tempDir, &start, &process)) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        } else {
+            ReportCopyFailure(kStartFailed, copy);
+            DeleteFileA(copy);
+        }
+        MemRelease(commandLine);
+    }
+    MemRelease(copy);
+}
+
+static void SetUninstallText(int number, const char* text) {
+    ListSet(app.pages[PAGE_UNINSTALL].texts[app.currentLanguage], number, text ? text : "");
+}
+
+static void SetUninstallTexts() {
+    app.pages[PAGE_UNINSTALL].dialogId = PAGE_TYPE_UNINSTALL + app.dialogSetOffset;
+    SetUninstallText(PAGE_TEXT_CAPTION, app.captionText);
+    SetUninstallText(1, "Application Removal");
+    char* description = (char*)MemAlloc(64 + StrLength(app.productName));
+    if (description)
+        wsprintfA(description, "Please wait while the %s is removed from your computer.", app.productName);
+    SetUninstallText(2, description);
+    MemRelease(description);
+    SetUninstallText(UNINSTALL_TEXT_PRODUCT, app.productName);
+}
+
+static void FormatCaption() {
+    MemRelease(app.captionText);
+    app.captionText = (char*)MemAlloc(16 + StrLength(app.productKeyName));
+    if (app.captionText) wsprintfA(app.captionText, "%s Uninstall", app.productKeyName);
+}
+
+void RunInteractiveUninstall(const char* path) {
+    if (path && ReadInstallationLog(path)) {
+        CreateUninstallLook();
+        FormatCaption();
+        if (IsTemporaryCopy()) {
+            SetUninstallTexts();
+            ShowUninstallDialog();
+            RemoveSelf();
+        } else if (MessageBoxArgs(0, app.captionText, kRemoveQuestion, app.productName,
+                                  MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            StartTemporaryCopy(path);
+        }
+    }
+}
