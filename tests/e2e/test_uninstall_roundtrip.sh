@@ -128,6 +128,31 @@ diff "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" >"$QM_TMP/diff.txt" ||
 qm_assert_eq "" "$(copies_left)" "temporary copies after No"
 qm_assert_no_file "$(qm_cdrive probe.log)"
 
+# ---- first set: Cancel, then Yes, stops the removal -----------------------------
+QUIT_QUESTION='The uninstall procedure is not complete. 
+If you quit now, the program will not be uninstalled properly. 
+
+Are you sure you want to quit?'
+# ask_quit HOW: Cancel by the button or by Esc while the removal runs.
+ask_quit() {
+    if [ "$1" = esc ]; then qm_robot key "$CAP" - esc; else qm_robot click "$CAP" 1012; fi
+    qm_robot expect "$CAP" 65535 "$QUIT_QUESTION"
+    qm_assert_eq warning "$(qm_robot icon "$CAP")" "icon of the quit question"
+}
+start_uninstaller RoundTripOne
+qm_robot click "$CAP" '&Yes'
+qm_robot expect "$CAP" 1003 'Deleting registry keys...'
+ask_quit button
+qm_robot click "$CAP" '&Yes'
+touch "$gate"
+# The worker stops at its next line: no message, the files stay.
+wait_copies_gone
+qm_robot gone "$CAP"
+qm_assert_file "$target/main.txt"
+qm_assert_file "$target/uninstall.exe"
+probe_wait removal-RoundTripOne
+rm -f "$gate" "$(qm_cdrive probe.log)"
+
 # ---- first set: Yes removes everything ----------------------------------------
 start_uninstaller RoundTripOne
 qm_robot click "$CAP" '&Yes'
@@ -167,6 +192,12 @@ start_uninstaller RoundTripTwo
 qm_robot click "$CAP" '&Yes'
 qm_robot expect "$CAP" 1003 'Deleting registry keys...'
 shot uninstall2-progress
+# Cancel and Esc ask; No goes on with the removal.
+ask_quit button
+qm_robot click "$CAP" '&No'
+ask_quit esc
+qm_robot click "$CAP" '&No'
+qm_robot expect "$CAP" 1001 'Application Removal'
 touch "$gate"
 qm_robot expect "$CAP" 1001 'Uninstall Completed'
 qm_robot expect "$CAP" 1012 Finish
