@@ -201,6 +201,7 @@ struct AppState {
     HBRUSH brushC = 0;  // from colorC: the page header
     HBRUSH accentBrush = 0;
     HPEN accentPen = 0;
+    HICON yesAllIcon = 0;  // while the Yes / Yes To All / No dialog is open
 
     // Languages and message tables. Main thread: stage 2 names the
     // languages, the record walk fills the tables, the language page

@@ -79,6 +79,11 @@
 #define IDC_UNINSTALL_BUTTON 1012
 #define IDC_LEFTOVER_TREE 1026
 
+// The Yes / Yes To All / No dialog.
+#define IDC_YES_ALL_TEXT 1001
+#define IDC_YES_ALL_ICON 1002
+#define IDC_YES_TO_ALL 1011
+
 // Messages: a page re-applies its texts in the current language; the install
 // worker gave up and rolled back (posted to the frame).
 #define WM_QM_RETEXT (WM_USER + 10)

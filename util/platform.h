@@ -25,6 +25,7 @@ typedef void* HWND;
 typedef void* HFONT;
 typedef void* HBRUSH;
 typedef void* HPEN;
+typedef void* HICON;
 typedef void* HPALETTE;
 typedef void* HBITMAP;
 typedef void* HKEY;

@@ -23,9 +23,10 @@ export QM_PROBE_LOG='C:\probe.log' QM_PROBE_GATE='C:\gate'
 gate=$(qm_cdrive gate)
 probe=$(qm_winpath "$QM_TOOLS/probe.exe")
 
-# roundtrip_sources DIR SET KEY: the product "Round Trip KEY" in dialog set SET.
+# roundtrip_sources DIR SET KEY [shared]: the product "Round Trip KEY" in
+# dialog set SET, with four shared files when asked for.
 roundtrip_sources() {
-    local d=$1 set=$2 key=$3
+    local d=$1 set=$2 key=$3 shared=${4:-}
     mkdir -p "$d/app/docs/deep"
     printf 'main file\r\n' >"$d/app/main.txt"
     printf 'manual\r\n' >"$d/app/docs/manual.txt"
@@ -64,13 +65,23 @@ arguments = "removal-$key"
 page = "uninstall"
 wait = true
 TOML
+    [ -n "$shared" ] || return 0
+    mkdir -p "$d/shared"
+    for f in a b c d; do printf 'shared %s\r\n' $f >"$d/shared/$f.dat"; done
+    cat >>"$d/project.toml" <<TOML
+
+[[files]]
+source = "shared"
+destination = "<CommonFiles>\\\\RoundTripShared"
+shared = true
+TOML
 }
 
 KEY_ENTRY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# install_product SET KEY: packaged and installed silently.
+# install_product SET KEY [shared]: packaged and installed silently.
 install_product() {
-    roundtrip_sources "$QM_TMP/src$1" "$1" "$2"
+    roundtrip_sources "$QM_TMP/src$1" "$1" "$2" "${3:-}"
     qm_pack "$QM_TMP/src$1/project.toml" "$QM_TMP/setup$1.exe"
     install_silently "$QM_TMP/setup$1.exe"
     qm_assert_file "$(qm_cdrive "Program Files/Round Trip $2/uninstall.exe")"
@@ -185,7 +196,9 @@ diff "$QM_TMP/before.txt" "$QM_TMP/after-clean.txt" >"$QM_TMP/diff.txt" ||
 rm -f "$gate" "$(qm_cdrive probe.log)"
 
 # ---- second set: a user's file stays, the finish state --------------------------
-install_product 2 RoundTripTwo
+install_product 2 RoundTripTwo shared
+shared=$(qm_cdrive 'Program Files/Common Files/RoundTripShared')
+qm_assert_file "$shared/a.dat"
 target=$(qm_cdrive 'Program Files/Round Trip RoundTripTwo')
 printf 'mine\r\n' >"$target/docs/notes.txt"
 start_uninstaller RoundTripTwo
@@ -199,6 +212,31 @@ ask_quit esc
 qm_robot click "$CAP" '&No'
 qm_robot expect "$CAP" 1001 'Application Removal'
 touch "$gate"
+# The shared files, last first: d kept by Esc; c removed by Yes To All and
+# No in the confirmation, so b is asked about again; Yes To All confirmed
+# for b removes a without a question.
+SHARED_CAP='Shared File Detected'
+shared_question() {
+    printf 'The system indicates that the following shared file is no longer used by any programs. If any programs are still using this file and it is removed, those programs may not function. Are you sure you want to remove the shared file? \n\nFile name: %s\nLocated in: %s\n\nLeaving this file will not harm your system. If you are not sure what to do, it is suggested that you choose to not to remove this shared component.' \
+        "$1" 'C:\Program Files\Common Files\RoundTripShared'
+}
+CONFIRM_ALL='You have chosen to remove all shared components which the system indicates 
+are no longer being used. This may cause some programs not to function if they 
+still require any of this files. Are you sure you want to proceed?'
+qm_robot expect "$SHARED_CAP" 1001 "$(shared_question d.dat)"
+qm_assert_eq "&Yes|Yes To &All|&No" \
+    "$(qm_robot text "$SHARED_CAP" 1)|$(qm_robot text "$SHARED_CAP" 1011)|$(qm_robot text "$SHARED_CAP" 2)" \
+    "answers of the shared-file question"
+shot uninstall2-shared-question
+qm_robot key "$SHARED_CAP" - esc
+qm_robot expect "$SHARED_CAP" 1001 "$(shared_question c.dat)"
+qm_robot click "$SHARED_CAP" 1011
+qm_robot expect 'Confirm Operation' 65535 "$CONFIRM_ALL"
+qm_robot click 'Confirm Operation' '&No'
+qm_robot expect "$SHARED_CAP" 1001 "$(shared_question b.dat)"
+qm_robot click "$SHARED_CAP" 1011
+qm_robot expect 'Confirm Operation' 65535 "$CONFIRM_ALL"
+qm_robot click 'Confirm Operation' '&Yes'
 qm_robot expect "$CAP" 1001 'Uninstall Completed'
 qm_robot expect "$CAP" 1012 Finish
 qm_assert_eq yes "$(qm_robot visible "$CAP" 1007)" "leftover message shown"
@@ -215,4 +253,6 @@ qm_assert_file "$target/docs/notes.txt"
 qm_assert_no_file "$target/docs/manual.txt"
 qm_assert_no_file "$target/uninstall.exe"
 qm_reg_exists "$KEY_ENTRY\\RoundTripTwo" && qm_fail "uninstall entry left"
+qm_assert_file "$shared/d.dat"
+for f in a b c; do qm_assert_no_file "$shared/$f.dat"; done
 wait_copies_gone
