@@ -1,10 +1,11 @@
 #!/bin/bash
-# Refreshes the wizard gallery of the README: runs the end-to-end tests that
-# photograph every wizard page in both dialog sets (build/screenshots/) and
-# copies those pictures, cut to the wizard itself, into docs/screenshots/.
+# Refreshes the gallery of the README: runs the end-to-end tests that
+# photograph every wizard page and the uninstaller's dialog in both dialog
+# sets (build/screenshots/) and copies those pictures, cut to the dialogs
+# themselves, into docs/screenshots/.
 set -eu
 cd "$(dirname "$0")/.."
-ctest --test-dir build/host -R 'e2e\.test_wizard_(install|cancel)$' --output-on-failure
+ctest --test-dir build/host -R 'e2e\.test_(wizard_(install|cancel)|uninstall_(roundtrip|in_use))$' --output-on-failure
 mkdir -p docs/screenshots
 for set in 1 2; do
     for page in language welcome license readme destination start-menu ready installing finish; do
@@ -14,5 +15,9 @@ for set in 1 2; do
         convert "$shot" -trim +repage -strip "docs/screenshots/wizard$set-$page.png"
     done
 done
-convert build/screenshots/wizard-cancel-question.png -trim +repage -strip docs/screenshots/wizard-cancel-question.png
+for shot in wizard-cancel-question uninstall1-progress uninstall2-progress uninstall1-finish uninstall2-finish \
+    uninstall2-shared-question; do
+    [ -f "build/screenshots/$shot.png" ] || { echo "missing build/screenshots/$shot.png" >&2; exit 1; }
+    convert "build/screenshots/$shot.png" -trim +repage -strip "docs/screenshots/$shot.png"
+done
 echo "docs/screenshots/ refreshed"
