@@ -35,8 +35,11 @@ static void ReportCopyFailure(const char* format, const char* path) {
 static void StartTemporaryCopy(const char* logPath) {
     char* copy = (char*)MemAlloc(StrLength(app.tempDir) + TEMP_NAME_ROOM);
     if (!copy) return;
-    if (!GetTempFileNameA(app.tempDir, "QMT", 0, copy) || !CopyFileA(app.modulePath, copy, FALSE)) {
+    if (!GetTempFileNameA(app.tempDir, "QMT", 0, copy)) {
         ReportCopyFailure(kCopyFailed, app.tempDir);
+    } else if (!CopyFileA(app.modulePath, copy, FALSE)) {
+        ReportCopyFailure(kCopyFailed, app.tempDir);
+        DeleteFileA(copy);
     } else {
         char* commandLine = Join(copy, " \"", logPath, "\"");
         STARTUPINFOA start = {};

@@ -45,6 +45,26 @@ diff "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" >"$QM_TMP/diff.txt" ||
 qm_assert_eq "" "$(copies_left)" "temporary copies after No"
 qm_assert_no_file "$(qm_cdrive probe.log)"
 
+# ---- first set: a temporary folder that cannot take the copy -----------------
+# The user learns why nothing happens, and nothing is removed.
+for v in TEMP TMP; do
+    qm_reg_query 'HKCU\Environment' $v >"$QM_TMP/$v.txt" || qm_fail "no $v in the user's environment"
+    qm_reg_add 'HKCU\Environment' $v REG_SZ 'C:\no-such-temp'
+done
+start_uninstaller RoundTripOne
+for v in TEMP TMP; do qm_reg_add 'HKCU\Environment' $v REG_EXPAND_SZ "$(cat "$QM_TMP/$v.txt")"; done
+qm_robot click "$CAP" '&Yes'
+n=0
+until box_text | grep -qF 'The uninstaller could not be copied to the temporary folder C:\no-such-temp.'; do
+    n=$((n + 1))
+    [ $n -lt 100 ] || qm_fail "no copy failure message; last box: $(box_text)"
+    sleep 0.1
+done
+qm_assert_eq error "$(qm_robot icon "$CAP")" "icon of the copy failure"
+qm_robot click "$CAP" OK
+qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code after the copy failure"
+qm_assert_file "$target/main.txt"
+
 # ---- first set: Cancel, then Yes, stops the removal -----------------------------
 QUIT_QUESTION='The uninstall procedure is not complete. 
 If you quit now, the program will not be uninstalled properly. 
@@ -52,7 +72,7 @@ If you quit now, the program will not be uninstalled properly.
 Are you sure you want to quit?'
 # ask_quit HOW: Cancel by the button or by Esc while the removal runs.
 ask_quit() {
-    if [ "$1" = esc ]; then qm_robot key "$CAP" - esc; else qm_robot click "$CAP" 1012; fi
+    if [ "$1" = esc ]; then qm_robot key "$CAP" 1012 esc; else qm_robot click "$CAP" 1012; fi
     qm_robot expect "$CAP" 65535 "$QUIT_QUESTION"
     qm_assert_eq warning "$(qm_robot icon "$CAP")" "icon of the quit question"
 }
@@ -134,7 +154,7 @@ qm_assert_eq "&Yes|Yes To &All|&No" \
     "$(qm_robot text "$SHARED_CAP" 1)|$(qm_robot text "$SHARED_CAP" 1011)|$(qm_robot text "$SHARED_CAP" 2)" \
     "answers of the shared-file question"
 shot uninstall2-shared-question
-qm_robot key "$SHARED_CAP" - esc
+qm_robot key "$SHARED_CAP" 1 esc
 qm_robot expect "$SHARED_CAP" 1001 "$(shared_question c.dat)"
 qm_robot click "$SHARED_CAP" 1011
 qm_robot expect 'Confirm Operation' 65535 "$CONFIRM_ALL"
