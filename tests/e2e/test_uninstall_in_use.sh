@@ -5,7 +5,8 @@
 # holds the file is left over, so the dialog waits in its finish state;
 # Finish then schedules the file for deletion at the next restart before it
 # asks the restart question, so the file is scheduled even though the
-# answer is No, and the restart removes it.
+# answer is No, and the restart removes it. Answered Yes, the restart
+# question has the system restart at once, which removes the file too.
 set -eu
 QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
@@ -61,3 +62,29 @@ qm_assert_no_file "$target/docs"
 qm_finish holder >/dev/null
 qm_wine wineboot -r
 qm_assert_no_file "$target/main.txt"
+
+# ---- Yes to the restart question -------------------------------------------------
+# The same removal; the holder lets go before the answer, and only the
+# restart can then delete the file scheduled for it.
+install_product 1 HeldTest
+rm -f "$ready" "$release"
+qm_start holder "$QM_TOOLS/holder.exe" "$(qm_winpath "$ready")" "$(qm_winpath "$release")" "$busy"
+for _ in $(seq 1 200); do [ -f "$ready" ] && break; sleep 0.05; done
+qm_assert_file "$ready"
+start_uninstaller HeldTest
+qm_robot click "$CAP" '&Yes'
+qm_robot -t 30000 expect 'Deleting File' 65535 "$IN_USE"
+qm_robot click 'Deleting File' '&No'
+qm_robot expect "$CAP" 1012 Finish
+qm_robot click "$CAP" 1012
+qm_robot expect "$CAP" 65535 "$RESTART"
+: >"$release"
+qm_finish holder >/dev/null
+qm_robot click "$CAP" '&Yes'
+n=0
+while [ -e "$target/main.txt" ]; do
+    n=$((n + 1))
+    [ $n -lt 300 ] || qm_fail "the restart did not remove the held file"
+    sleep 0.1
+done
+qm_robot gone "$CAP"
