@@ -32,6 +32,27 @@ static void ReportCopyFailure(const char* format, const char* path) {
     MessageBoxArgs(0, app.captionText, format, path, SystemErrorText(error), MB_ICONERROR);
 }
 
+// The copy runs from the temporary folder with the log as its argument;
+// false when it could not be started.
+static bool StartCopy(const char* copy, const char* logPath) {
+    char* commandLine = Join(copy, " \"", logPath, "\"");
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_FORCEONFEEDBACK;
+    PROCESS_INFORMATION process = {};
+    bool started = commandLine && CreateProcessA(0, commandLine, 0, 0, FALSE,
+                                                 CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP |
+                                                     NORMAL_PRIORITY_CLASS,
+                                                 0, app.tempDir, &start, &process);
+    if (started) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    MemRelease(commandLine);
+    return started;
+}
+
+// A copy that cannot be made or started is reported and not left behind.
 static void StartTemporaryCopy(const char* logPath) {
     char* copy = (char*)MemAlloc(StrLength(app.tempDir) + TEMP_NAME_ROOM);
     if (!copy) return;
@@ -40,23 +61,9 @@ static void StartTemporaryCopy(const char* logPath) {
     } else if (!CopyFileA(app.modulePath, copy, FALSE)) {
         ReportCopyFailure(kCopyFailed, app.tempDir);
         DeleteFileA(copy);
-    } else {
-        char* commandLine = Join(copy, " \"", logPath, "\"");
-        STARTUPINFOA start = {};
-        start.cb = sizeof start;
-        start.dwFlags = STARTF_FORCEONFEEDBACK;
-        PROCESS_INFORMATION process = {};
-        if (commandLine && CreateProcessA(0, commandLine, 0, 0, FALSE,
-                                          CREATE_DEFAULT_ERROR_MODE | CREATE_NEW_PROCESS_GROUP |
-                                              NORMAL_PRIORITY_CLASS,
-                                          0, app.tempDir, &start, &process)) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        } else {
-            ReportCopyFailure(kStartFailed, copy);
-            DeleteFileA(copy);
-        }
-        MemRelease(commandLine);
+    } else if (!StartCopy(copy, logPath)) {
+        ReportCopyFailure(kStartFailed, copy);
+        DeleteFileA(copy);
     }
     MemRelease(copy);
 }
