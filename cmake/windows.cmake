@@ -10,8 +10,13 @@ list(FILTER QM_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 set(QM_PROGRAM_ONLY ${CMAKE_SOURCE_DIR}/startup/entry.cpp ${CMAKE_SOURCE_DIR}/package/zlib_support_win.cpp)
 list(REMOVE_ITEM QM_WIN_SOURCES ${QM_PROGRAM_ONLY})
 
+# Windows keeps the stack 4-byte aligned and nothing here needs more, so the
+# 16-byte realignment is dropped; functions called once stay out of line,
+# which measures smaller than inlining them into their callers.
 set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-    -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto)
+    -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto
+    -mpreferred-stack-boundary=2 -fconserve-stack -fno-inline-functions-called-once
+    -fno-shrink-wrap -fno-optimize-sibling-calls)
 set(QM_WIN_LIBS z comctl32 shell32 ole32 uuid advapi32 gdi32 user32 kernel32 version)
 
 # The dialogs travel compressed: compiled to a resource file, then packed
