@@ -41,14 +41,14 @@ target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN
 set(QM_RC ${CMAKE_SOURCE_DIR}/ui/quillmount.rc)
 set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/ui/quillmount.ico;${CMAKE_SOURCE_DIR}/ui/resource.h")
 add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC})
-set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/discard_unwind.ld)
+set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
 # No C runtime start-up: the program enters at EntryPoint and ends with
 # ExitProcess; msvcrt.dll still supplies memcpy/memset for zlib and the compiler.
 target_link_options(quillmount PRIVATE -Os -flto -flto-partition=none -static -nostartfiles -Wl,-e,_EntryPoint
     -Wl,--gc-sections -s -Wl,--enable-stdcall-fixup -Wl,--disable-reloc-section
-    -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/discard_unwind.ld)
+    -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
 
 # Windows-side tests: console programs run under Wine through the emulator.
