@@ -38,9 +38,20 @@ add_library(qm_core STATIC ${QM_WIN_SOURCES})
 target_compile_options(qm_core PRIVATE ${QM_SIZE_FLAGS})
 target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
+# zlib's inflate object without the entry points the program never calls
+# (the archive is not built with function sections); linked ahead of -lz, so
+# the archive's own copy is not pulled in.
+find_file(QM_ZLIB_ARCHIVE libz.a PATHS ${CMAKE_FIND_ROOT_PATH} PATH_SUFFIXES lib REQUIRED)
+set(QM_INFLATE_OBJ ${CMAKE_BINARY_DIR}/inflate_trimmed.obj)
+add_custom_command(OUTPUT ${QM_INFLATE_OBJ}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/trim_inflate.py ${QM_ZLIB_ARCHIVE}
+          ${CMAKE_OBJCOPY} ${CMAKE_OBJDUMP} ${QM_INFLATE_OBJ}
+  DEPENDS ${QM_ZLIB_ARCHIVE} ${CMAKE_SOURCE_DIR}/scripts/trim_inflate.py VERBATIM)
+set_source_files_properties(${QM_INFLATE_OBJ} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+
 set(QM_RC ${CMAKE_SOURCE_DIR}/ui/quillmount.rc)
 set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/ui/quillmount.ico;${CMAKE_SOURCE_DIR}/ui/resource.h")
-add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC})
+add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC} ${QM_INFLATE_OBJ})
 set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
