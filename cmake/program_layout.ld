@@ -29,8 +29,8 @@ SECTIONS
     KEEP (SORT(*)(.idata$6))
     KEEP (SORT(*)(.idata$7))
   }
-  .data BLOCK(__section_alignment__) : { *(.data) *(SORT(.data$*)) }
-  .bss BLOCK(__section_alignment__) : { *(.bss) *(COMMON) }
   .rsrc BLOCK(__section_alignment__) : SUBALIGN(4) { KEEP (*(.rsrc)) KEEP (*(SORT(.rsrc$*))) }
+  /* Last, so that drop_zero_tail.py can leave its zeros out of the file. */
+  .data BLOCK(__section_alignment__) : { *(.data) *(SORT(.data$*)) *(.bss) *(COMMON) }
   /DISCARD/ : { *(.eh_frame*) *(.pdata*) *(.drectve) *(.note.GNU-stack) *(.gnu.lto_*) *(.debug*) }
 }

@@ -61,6 +61,10 @@ target_link_options(quillmount PRIVATE -Os -flto -flto-partition=none -static -n
     -Wl,--gc-sections -s -Wl,--enable-stdcall-fixup -Wl,--disable-reloc-section
     -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
+# The uninitialised data shares the last section with .data (program_layout.ld);
+# its zeros need not be in the file.
+add_custom_command(TARGET quillmount POST_BUILD
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/drop_zero_tail.py $<TARGET_FILE:quillmount> VERBATIM)
 
 # Windows-side tests: console programs run under Wine through the emulator.
 file(GLOB QM_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
