@@ -12,11 +12,13 @@ list(REMOVE_ITEM QM_WIN_SOURCES ${QM_PROGRAM_ONLY})
 
 # Windows keeps the stack 4-byte aligned and nothing here needs more, so the
 # 16-byte realignment is dropped; functions called once stay out of line,
-# which measures smaller than inlining them into their callers.
+# which measures smaller than inlining them into their callers. Data keeps
+# the alignment of its type only: arrays of 32 bytes and more are not padded
+# to 32 (a buffer that needs more says so, as the dialog bundle does).
 set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
     -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto
     -mpreferred-stack-boundary=2 -fconserve-stack -fno-inline-functions-called-once
-    -fno-shrink-wrap -fno-optimize-sibling-calls)
+    -fno-shrink-wrap -fno-optimize-sibling-calls -malign-data=abi)
 set(QM_WIN_LIBS z comctl32 shell32 ole32 uuid advapi32 gdi32 user32 kernel32 version)
 
 # The dialogs travel compressed: compiled to a resource file, then packed
