@@ -10,8 +10,15 @@ list(FILTER QM_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 set(QM_PROGRAM_ONLY ${CMAKE_SOURCE_DIR}/startup/entry.cpp ${CMAKE_SOURCE_DIR}/package/zlib_support_win.cpp)
 list(REMOVE_ITEM QM_WIN_SOURCES ${QM_PROGRAM_ONLY})
 
+# Windows keeps the stack 4-byte aligned and nothing here needs more, so the
+# 16-byte realignment is dropped; functions called once stay out of line,
+# which measures smaller than inlining them into their callers. Data keeps
+# the alignment of its type only: arrays of 32 bytes and more are not padded
+# to 32 (a buffer that needs more says so, as the dialog bundle does).
 set(QM_SIZE_FLAGS -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
-    -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto)
+    -ffunction-sections -fno-threadsafe-statics -fno-stack-protector -fno-ident -flto
+    -mpreferred-stack-boundary=2 -fconserve-stack -fno-inline-functions-called-once
+    -fno-shrink-wrap -fno-optimize-sibling-calls -malign-data=abi)
 set(QM_WIN_LIBS z comctl32 shell32 ole32 uuid advapi32 gdi32 user32 kernel32 version)
 
 # The dialogs travel compressed: compiled to a resource file, then packed
@@ -33,18 +40,33 @@ add_library(qm_core STATIC ${QM_WIN_SOURCES})
 target_compile_options(qm_core PRIVATE ${QM_SIZE_FLAGS})
 target_compile_definitions(qm_core PUBLIC WINVER=0x0500 _WIN32_WINNT=0x0500 _WIN32_IE=0x0500)
 
+# zlib's inflate object without the entry points the program never calls
+# (the archive is not built with function sections); linked ahead of -lz, so
+# the archive's own copy is not pulled in.
+find_file(QM_ZLIB_ARCHIVE libz.a PATHS ${CMAKE_FIND_ROOT_PATH} PATH_SUFFIXES lib REQUIRED)
+set(QM_INFLATE_OBJ ${CMAKE_BINARY_DIR}/inflate_trimmed.obj)
+add_custom_command(OUTPUT ${QM_INFLATE_OBJ}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/trim_inflate.py ${QM_ZLIB_ARCHIVE}
+          ${CMAKE_OBJCOPY} ${CMAKE_OBJDUMP} ${QM_INFLATE_OBJ}
+  DEPENDS ${QM_ZLIB_ARCHIVE} ${CMAKE_SOURCE_DIR}/scripts/trim_inflate.py VERBATIM)
+set_source_files_properties(${QM_INFLATE_OBJ} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+
 set(QM_RC ${CMAKE_SOURCE_DIR}/ui/quillmount.rc)
 set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/ui/quillmount.ico;${CMAKE_SOURCE_DIR}/ui/resource.h")
-add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC})
-set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/discard_unwind.ld)
+add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC} ${QM_INFLATE_OBJ})
+set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
 # No C runtime start-up: the program enters at EntryPoint and ends with
 # ExitProcess; msvcrt.dll still supplies memcpy/memset for zlib and the compiler.
 target_link_options(quillmount PRIVATE -Os -flto -flto-partition=none -static -nostartfiles -Wl,-e,_EntryPoint
     -Wl,--gc-sections -s -Wl,--enable-stdcall-fixup -Wl,--disable-reloc-section
-    -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/discard_unwind.ld)
+    -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
+# The uninitialised data shares the last section with .data (program_layout.ld);
+# its zeros need not be in the file.
+add_custom_command(TARGET quillmount POST_BUILD
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/drop_zero_tail.py $<TARGET_FILE:quillmount> VERBATIM)
 
 # Windows-side tests: console programs run under Wine through the emulator.
 file(GLOB QM_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)

@@ -2,6 +2,7 @@
 #include "install/copy_rules.h"
 
 #include "util/heap.h"
+#include "util/percent.h"
 
 static int CompareVersions(DWORD ms1, DWORD ls1, DWORD ms2, DWORD ls2) {
     if (ms1 != ms2) return ms1 > ms2 ? 1 : -1;
@@ -41,8 +42,8 @@ bool ShouldReplace(DWORD overwriteMode, DWORD versionMode, const ExistingFile& e
 
 DWORD ProgressPercent(DWORD offset, DWORD total) {
     if (!total) return 0;
-    unsigned long long percent = (unsigned long long)offset * 100 / total;
-    return percent > 100 ? 100 : (DWORD)percent;
+    if (offset >= total) return 100;
+    return PercentOf(offset, total);
 }
 
 static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

@@ -9,6 +9,7 @@
 
 #include "package/progress.h"
 #include "util/heap.h"
+#include "util/percent.h"
 
 static const LONG INPUT_PIECE = 4096;
 
@@ -20,11 +21,9 @@ static voidpf ZlibAlloc(voidpf, uInt items, uInt size) {
 
 static void ZlibFree(voidpf, voidpf block) { MemRelease(block); }
 
-// Where the bar stands after `consumed` input bytes; the product is formed in
-// 64 bits so that no source length can overflow it.
-static DWORD BarPosition(DWORD base, DWORD consumed, DWORD total) {
-    return base + (DWORD)((unsigned long long)consumed * 100 / total);
-}
+// Where the bar stands after `consumed` input bytes; no source length can
+// overflow the percentage.
+static DWORD BarPosition(DWORD base, DWORD consumed, DWORD total) { return base + PercentOf(consumed, total); }
 
 // A package holds thousands of small streams: starting zlib for each would
 // allocate and clear its state and 32 KiB window every time. While the

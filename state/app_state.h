@@ -129,49 +129,6 @@ struct AppState {
     LONG gradientSteps = 200;
     COLORREF accentColor = 0x00C88C00;  // red 0, green 140, blue 200
 
-    // Prerequisites and measurements. Main thread: stage 0 measures, the
-    // record walk sets the requirements, the prerequisite check compares.
-    char* RequiredWindows = 0;
-    char* RequiredIE = 0;
-    char* RequiredDirectX = 0;
-    char* RequiredAccess = 0;
-    char* RequiredDotNet = 0;
-    BYTE AdminRequired = 0;
-    LONG PrerequisiteResult = 0;
-    LONG WindowsVersionCode = 0;
-    LONG IEVersionCode = 0;
-    LONG DirectXVersion = 0;
-    LONG AccessVersionCode = 0;
-    LONG DotNetVersionCode = 0;
-    BOOL IsAdministrator = 0;
-    BYTE IsNT = 0;  // the last NT test's answer
-    // Display name of the requirement that failed, per component kind
-    // (Windows, IE, DirectX, Access, .NET); constant texts, never owned.
-    const char* RequirementDisplayNames[5] = {};
-
-    // Script-defined collections. Main thread: the record walk fills them;
-    // the pages change variable values, the shortcut choices and the
-    // component groups' enabled flags; the install worker expands and sets
-    // variable values while it runs.
-    StringList variableNames = 0;
-    StringList variableValues = 0;
-    char* licenseText = 0;
-    char* readmeText = 0;
-    StringList shortcuts = 0;
-    BYTE shortcutKinds[SHORTCUT_KIND_COUNT] = {};  // by ShortcutKind
-    BYTE shortcutKindChecked[SHORTCUT_KIND_COUNT] = {};
-    StringList registryEntries = 0;
-    StringList iniEntries = 0;
-    StringList fileAssociations = 0;
-    StringList textItems = 0;
-    RecArray images = 0;
-    RecArray componentGroups = 0;
-    StringList startupRuns = 0;
-    StringList startupRegistrations = 0;
-    StringList workerRuns = 0;
-    StringList workerRegistrations = 0;
-    PtrArray languages = 0;  // 16-bit language ids stored as pointer values
-
     // Main thread: the record walk; the uninstall driver sets page 12's
     // dialog id.
     PageRecord (&pages)[PAGE_COUNT] = pageRecords;
@@ -231,6 +188,52 @@ struct AppState {
     BYTE removeAllSharedFiles = 0;
     StringList deleteAtReboot = 0;
     StringList leftovers = 0;
+
+    // The last two groups start as zero throughout; zeros at the end of the
+    // record stay out of the program file (scripts/drop_zero_tail.py).
+
+    // Prerequisites and measurements. Main thread: stage 0 measures, the
+    // record walk sets the requirements, the prerequisite check compares.
+    char* RequiredWindows = 0;
+    char* RequiredIE = 0;
+    char* RequiredDirectX = 0;
+    char* RequiredAccess = 0;
+    char* RequiredDotNet = 0;
+    BYTE AdminRequired = 0;
+    LONG PrerequisiteResult = 0;
+    LONG WindowsVersionCode = 0;
+    LONG IEVersionCode = 0;
+    LONG DirectXVersion = 0;
+    LONG AccessVersionCode = 0;
+    LONG DotNetVersionCode = 0;
+    BOOL IsAdministrator = 0;
+    BYTE IsNT = 0;  // the last NT test's answer
+    // Display name of the requirement that failed, per component kind
+    // (Windows, IE, DirectX, Access, .NET); constant texts, never owned.
+    const char* RequirementDisplayNames[5] = {};
+
+    // Script-defined collections. Main thread: the record walk fills them;
+    // the pages change variable values, the shortcut choices and the
+    // component groups' enabled flags; the install worker expands and sets
+    // variable values while it runs.
+    StringList variableNames = 0;
+    StringList variableValues = 0;
+    char* licenseText = 0;
+    char* readmeText = 0;
+    StringList shortcuts = 0;
+    BYTE shortcutKinds[SHORTCUT_KIND_COUNT] = {};  // by ShortcutKind
+    BYTE shortcutKindChecked[SHORTCUT_KIND_COUNT] = {};
+    StringList registryEntries = 0;
+    StringList iniEntries = 0;
+    StringList fileAssociations = 0;
+    StringList textItems = 0;
+    RecArray images = 0;
+    RecArray componentGroups = 0;
+    StringList startupRuns = 0;
+    StringList startupRegistrations = 0;
+    StringList workerRuns = 0;
+    StringList workerRegistrations = 0;
+    PtrArray languages = 0;  // 16-bit language ids stored as pointer values
 };
 
 extern constinit AppState app;

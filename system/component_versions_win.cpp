@@ -4,11 +4,11 @@
 #include "system/prerequisites.h"
 #include "util/heap.h"
 
+const char kAccessPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MSACCESS.EXE";
+
 LONG GetAccessVersionCode() {
     DWORD type = 0;
-    char* path = ReadRegistryValue(HKEY_LOCAL_MACHINE,
-                                   "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MSACCESS.EXE",
-                                   0, &type);
+    char* path = ReadRegistryValue(HKEY_LOCAL_MACHINE, kAccessPathKey, 0, &type);
     DWORD high = 0, low = 0;
     bool found = path && (type == REG_SZ || type == REG_EXPAND_SZ) &&
                  GetFileVersion(path, &high, &low, false);

@@ -13,7 +13,6 @@
 
 const char kShellFoldersKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 static const char kCurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
-static const char kAccessPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\MSACCESS.EXE";
 
 char* FolderResult() {
     // Without a heap block there is still a place for an empty result.

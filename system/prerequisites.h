@@ -17,6 +17,8 @@ bool IsWindows95();
 LONG GetIEVersionCode();
 LONG GetDirectXVersion();
 LONG GetAccessVersionCode();
+// Where Access's setup records the program's path (its version and its folder).
+extern const char kAccessPathKey[];
 LONG GetDotNetVersionCode();
 
 // 0 when every requirement is met; fills the display-name slot of a failure.

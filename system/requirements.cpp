@@ -6,58 +6,73 @@
 #include "state/app_state.h"
 #include "util/charcase.h"
 
+// The Windows rows' names do not follow the other tables' pattern.
 static const RequirementRow kWindowsRows[] = {
-    {"95OSR2", 2, "Microsoft Windows 95 OSR2"}, {"NT4", 3, "Microsoft Windows NT4"},
-    {"98", 4, "Microsoft Windows 98"},          {"98SE", 5, "Microsoft Windows 98 SE"},
-    {"ME", 6, "Microsoft Windows ME"},          {"2000", 7, "Microsoft Windows 2000"},
-    {"XP", 8, "Microsoft Windows XP"},          {"2003", 9, "Microsoft Windows 2003 Server"},
+    {"95OSR2", 2}, {"NT4", 3}, {"98", 4}, {"98SE", 5}, {"ME", 6}, {"2000", 7}, {"XP", 8}, {"2003", 9},
+};
+static const char* const kWindowsNames[] = {
+    "Microsoft Windows 95 OSR2", "Microsoft Windows NT4", "Microsoft Windows 98",
+    "Microsoft Windows 98 SE",   "Microsoft Windows ME",  "Microsoft Windows 2000",
+    "Microsoft Windows XP",      "Microsoft Windows 2003 Server",
 };
 
 static const RequirementRow kIERows[] = {
-    {"3.0", 3, "Internet Explorer 3.0"},           {"3.01", 4, "Internet Explorer 3.01"},
-    {"3.02", 5, "Internet Explorer 3.02"},         {"4.0", 6, "Internet Explorer 4.0"},
-    {"4.01", 7, "Internet Explorer 4.01"},         {"4.01SP1", 8, "Internet Explorer 4.01 SP1"},
-    {"4.01SP2", 9, "Internet Explorer 4.01 SP2"},  {"5.0", 10, "Internet Explorer 5.0"},
-    {"5.01", 11, "Internet Explorer 5.01"},        {"5.01SP1", 12, "Internet Explorer 5.01 SP1"},
-    {"5.01SP2", 13, "Internet Explorer 5.01 SP2"}, {"5.01SP3", 14, "Internet Explorer 5.01 SP3"},
-    {"5.5", 15, "Internet Explorer 5.5"},          {"5.5SP1", 16, "Internet Explorer 5.5 SP1"},
-    {"5.5SP2", 17, "Internet Explorer 5.5 SP2"},   {"6.0", 18, "Internet Explorer 6.0"},
-    {"6.0SP1", 19, "Internet Explorer 6.0 SP1"},
+    {"3.0", 3},      {"3.01", 4},     {"3.02", 5},     {"4.0", 6},     {"4.01", 7},    {"4.01SP1", 8},
+    {"4.01SP2", 9},  {"5.0", 10},     {"5.01", 11},    {"5.01SP1", 12}, {"5.01SP2", 13}, {"5.01SP3", 14},
+    {"5.5", 15},     {"5.5SP1", 16},  {"5.5SP2", 17},  {"6.0", 18},    {"6.0SP1", 19},
 };
 
 static const RequirementRow kDirectXRows[] = {
-    {"1.0", 0x100, "DirectX 1.0"}, {"2.0", 0x200, "DirectX 2.0"}, {"3.0", 0x300, "DirectX 3.0"},
-    {"5.0", 0x500, "DirectX 5.0"}, {"6.0", 0x600, "DirectX 6.0"}, {"6.1", 0x601, "DirectX 6.1"},
-    {"7.0", 0x700, "DirectX 7.0"}, {"8.0", 0x800, "DirectX 8.0"}, {"8.1", 0x801, "DirectX 8.1"},
-    {"9.0", 0x900, "DirectX 9.0"},
+    {"1.0", 0x100}, {"2.0", 0x200}, {"3.0", 0x300}, {"5.0", 0x500}, {"6.0", 0x600},
+    {"6.1", 0x601}, {"7.0", 0x700}, {"8.0", 0x800}, {"8.1", 0x801}, {"9.0", 0x900},
 };
 
 static const RequirementRow kAccessRows[] = {
-    {"97", 1, "Microsoft Access 97"},          {"97SR1", 2, "Microsoft Access 97 SR1"},
-    {"97SR2", 3, "Microsoft Access 97 SR2"},   {"2000", 4, "Microsoft Access 2000"},
-    {"2000SR1", 5, "Microsoft Access 2000 SR1"}, {"2000SR2", 6, "Microsoft Access 2000 SR2"},
-    {"XP", 7, "Microsoft Access XP"},
+    {"97", 1}, {"97SR1", 2}, {"97SR2", 3}, {"2000", 4}, {"2000SR1", 5}, {"2000SR2", 6}, {"XP", 7},
 };
 
 static const RequirementRow kDotNetRows[] = {
-    {"1.0", 1, ".NET Framework 1.0"},       {"1.0SP1", 2, ".NET Framework 1.0 SP1"},
-    {"1.0SP2", 3, ".NET Framework 1.0 SP2"}, {"1.0SP3", 4, ".NET Framework 1.0 SP3"},
-    {"1.1", 5, ".NET Framework 1.1"},       {"1.1SP1", 6, ".NET Framework 1.1 SP1"},
-    {"2.0", 7, ".NET Framework 2.0"},       {"2.0SP1", 8, ".NET Framework 2.0 SP1"},
+    {"1.0", 1}, {"1.0SP1", 2}, {"1.0SP2", 3}, {"1.0SP3", 4},
+    {"1.1", 5}, {"1.1SP1", 6}, {"2.0", 7},    {"2.0SP1", 8},
 };
 
+// A row's display name is the table's prefix and the row's requirement with
+// a space before its service-pack part ("4.01SP1" shows as "4.01 SP1"), or
+// the table's own name for the row.
 struct RowTable {
     const RequirementRow* rows;
     int count;
+    const char* prefix;
+    const char* const* names;
 };
 
 template <int N>
-static constexpr RowTable Table(const RequirementRow (&rows)[N]) {
-    return {rows, N};
+static constexpr RowTable Table(const RequirementRow (&rows)[N], const char* prefix) {
+    return {rows, N, prefix, 0};
 }
 
 static const RowTable kTables[KIND_COUNT] = {
-    Table(kWindowsRows), Table(kIERows), Table(kDirectXRows), Table(kAccessRows), Table(kDotNetRows)};
+    {kWindowsRows, 8, 0, kWindowsNames}, Table(kIERows, "Internet Explorer "), Table(kDirectXRows, "DirectX "),
+    Table(kAccessRows, "Microsoft Access "), Table(kDotNetRows, ".NET Framework ")};
+static_assert(sizeof kWindowsRows / sizeof *kWindowsRows == 8 && sizeof kWindowsNames / sizeof *kWindowsNames == 8);
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names are built in the slot of their kind, which lives as long as the program.
+static const char* DisplayName(int kind, int row) {
+    const RowTable& table = kTables[kind];
+    if (table.names) return table.names[row];
+    static char built[KIND_COUNT][REQUIREMENT_NAME_SIZE];
+    char* out = built[kind];
+    for (const char* p = table.prefix; *p;) *out++ = *p++;
+    const char* requirement = table.rows[row].requirement;
+    for (const char* p = requirement; *p; ++p) {
+        if (p > requirement && IsDigit(p[-1]) && !IsDigit(*p) && *p != '.') *out++ = ' ';
+        *out++ = *p;
+    }
+    *out = 0;
+    return built[kind];
+}
 
 const char* FailingRequirement(int kind, const char* requirement, LONG measured) {
     if (kind < 0 || kind >= KIND_COUNT || !requirement || !*requirement) return 0;
@@ -65,7 +80,7 @@ const char* FailingRequirement(int kind, const char* requirement, LONG measured)
     for (int i = 0; i < table.count; ++i) {
         const RequirementRow& row = table.rows[i];
         if (CompareText(requirement, row.requirement, false) == 0 && measured < row.minimum)
-            return row.displayName;
+            return DisplayName(kind, i);
     }
     return 0;
 }

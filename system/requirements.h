@@ -24,11 +24,14 @@ enum { KIND_WINDOWS, KIND_IE, KIND_DIRECTX, KIND_ACCESS, KIND_DOTNET, KIND_COUNT
 struct RequirementRow {
     const char* requirement;  // as the setup script names it
     LONG minimum;             // least measured value that meets it
-    const char* displayName;
 };
+
+// Room for the longest display name ("Internet Explorer 5.01 SP1") and more.
+enum { REQUIREMENT_NAME_SIZE = 40 };
 
 // The display name of the row that the requirement names and the measured
 // value does not reach, or null (an empty or unknown requirement never fails).
+// A built name stays until the next call for the same kind.
 const char* FailingRequirement(int kind, const char* requirement, LONG measured);
 
 // Clears the display-name slots and compares the Required* settings with the

@@ -148,6 +148,16 @@ inline void RunRequirementCases(CaseRun& run) {
         for (const char* slot : app.RequirementDisplayNames) filled += slot != 0;
         run.SameNumber(filled, c.name ? 1 : 0, "requirement-slots", i++);
     }
+    // Display names as the prerequisite message shows them, from every table.
+    struct { int kind; const char* requirement; const char* name; } names[] = {
+        {KIND_WINDOWS, "nt4", "Microsoft Windows NT4"},  {KIND_WINDOWS, "ME", "Microsoft Windows ME"},
+        {KIND_IE, "3.02", "Internet Explorer 3.02"},     {KIND_IE, "4.01sp2", "Internet Explorer 4.01 SP2"},
+        {KIND_IE, "5.5SP1", "Internet Explorer 5.5 SP1"}, {KIND_DIRECTX, "9.0", "DirectX 9.0"},
+        {KIND_ACCESS, "2000SR2", "Microsoft Access 2000 SR2"}, {KIND_ACCESS, "XP", "Microsoft Access XP"},
+        {KIND_DOTNET, "1.0SP3", ".NET Framework 1.0 SP3"}, {KIND_DOTNET, "1.1", ".NET Framework 1.1"},
+    };
+    i = 0;
+    for (auto& c : names) run.Same(FailingRequirement(c.kind, c.requirement, -1), c.name, "requirement-display", i++);
     app.RequiredWindows = app.RequiredIE = app.RequiredDirectX = app.RequiredAccess = app.RequiredDotNet = 0;
     app.AdminRequired = 0;
 }

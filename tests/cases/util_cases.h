@@ -5,6 +5,7 @@
 
 #include "cases/case_report.h"
 #include "util/heap.h"
+#include "util/percent.h"
 #include "util/strlist.h"
 #include "util/text.h"
 
@@ -16,6 +17,19 @@ inline void RunNumberCases(CaseRun& run) {
     };
     int i = 0;
     for (auto& c : cases) run.SameNumber(ReadNumber(c.text), c.value, "read-number", i++);
+    // Percentages against the product formed in 64 bits: parts below, at and
+    // far above the whole, products past 32 bits, the largest amounts.
+    struct { DWORD part, whole; } percents[] = {
+        {0, 1}, {1, 3}, {2, 3}, {50, 100}, {99, 100}, {100, 100}, {101, 100}, {7, 1},
+        {60u << 20, 200u << 20}, {(200u << 20) - 1, 200u << 20}, {0xFFFFFFFEu, 0xFFFFFFFFu},
+        {0xFFFFFFFFu, 0xFFFFFFFFu}, {0xFFFFFFFFu, 1}, {0xFFFFFFFFu, 3}, {0x80000001u, 0x80000000u},
+        {12345678, 87654321}, {1, 0xFFFFFFFFu},
+    };
+    i = 0;
+    for (auto& c : percents) {
+        DWORD want = (DWORD)((unsigned long long)c.part * 100 / c.whole);
+        run.SameNumber((long)PercentOf(c.part, c.whole), (long)want, "percent-of", i++);
+    }
 }
 
 inline void RunSearchCases(CaseRun& run) {
