@@ -22,8 +22,10 @@ export QM_PROBE_LOG='C:\probe.log'
 install_product 1 LeftOne
 target=$(qm_cdrive 'Program Files/Round Trip LeftOne')
 R='C:\Program Files\Round Trip LeftOne'
-mkdir -p "$target/docs/mine"
-printf 'mine\r\n' >"$target/docs/mine/a.txt"
+mkdir -p "$target/docs/mine" "$target/extra"
+printf 'a\r\n' >"$target/docs/mine/a.txt"
+printf 'b\r\n' >"$target/docs/mine/b.txt"
+printf 'x\r\n' >"$target/extra/x.txt"
 printf 'notes\r\n' >"$target/notes.txt"
 printf 'kept\r\n' >"$target/ro.txt"
 chmod a-w "$target/ro.txt"
@@ -41,31 +43,76 @@ expect_tree() {
 }
 # The folder and its nested leftover folder docs: one root item.
 expect_tree "$R off +" no
-qm_robot expand "$CAP" 1026 "$R"
-qm_robot expand "$CAP" 1026 docs
-expect_tree "$R off
-  docs off
-    mine off +
+
+# Each step: what the user does (check ITEM on|off, or expand ITEM [off];
+# ROOT is the root item), the tree after it, and whether Delete is then
+# enabled.
+steps=(
+    "expand ROOT" "$R off
+  docs off +
+  extra off +
   notes.txt off
   ro.txt off" no
-
-# Each step: the item, the state it is clicked into, the tree after it, and
-# whether Delete is then enabled.
-steps=(
-    "$R" on "$R on
+    "expand docs" "$R off
+  docs off
+    mine off +
+  extra off +
+  notes.txt off
+  ro.txt off" no
+    "expand mine" "$R off
+  docs off
+    mine off
+      a.txt off
+      b.txt off
+  extra off +
+  notes.txt off
+  ro.txt off" no
+    # Checking the root checks all it holds; unchecking a file in it
+    # unchecks the root again.
+    "check ROOT on" "$R on
   docs on
-    mine on +
+    mine on
+      a.txt on
+      b.txt on
+  extra on +
   notes.txt on
   ro.txt on" yes
-    notes.txt off "$R off
+    "check notes.txt off" "$R off
+  docs on
+    mine on
+      a.txt on
+      b.txt on
+  extra on +
+  notes.txt off
+  ro.txt on" yes
+    # A closed folder unchecked: what it holds, out of sight, is unchecked
+    # with it, and so are the folders above it.
+    "expand mine off" "$R off
   docs on
     mine on +
+  extra on +
+  notes.txt off
+  ro.txt on" yes
+    "check mine off" "$R off
+  docs off
+    mine off +
+  extra on +
+  notes.txt off
+  ro.txt on" yes
+    "expand mine" "$R off
+  docs off
+    mine off
+      a.txt off
+      b.txt off
+  extra on +
   notes.txt off
   ro.txt on" yes
 )
-for ((i = 0; i < ${#steps[@]}; i += 4)); do
-    qm_robot check "$CAP" 1026 "${steps[i]}" "${steps[i + 1]}"
-    expect_tree "${steps[i + 2]}" "${steps[i + 3]}"
+for ((i = 0; i < ${#steps[@]}; i += 3)); do
+    read -r verb item state <<<"${steps[i]}"
+    [ "$item" = ROOT ] && item=$R
+    qm_robot "$verb" "$CAP" 1026 "$item" $state
+    expect_tree "${steps[i + 1]}" "${steps[i + 2]}"
 done
 
 CONFIRM='Are you sure you want to delete all selected files and folders?'
@@ -78,21 +125,28 @@ qm_robot click 'Confirm Operation' '&Yes'
 qm_robot expect 'Deleting File' 65535 "$READ_ONLY"
 qm_assert_eq warning "$(qm_robot icon 'Deleting File')" "icon of the read-only question"
 qm_robot click 'Deleting File' '&No'
-expect_tree "$R off
-  notes.txt off" no
-qm_assert_no_file "$target/docs"
-qm_assert_file "$target/ro.txt"
-qm_assert_file "$target/notes.txt"
+AFTER="$R off
+  docs off
+    mine off
+      a.txt off
+      b.txt off
+  notes.txt off"
+expect_tree "$AFTER" no
+qm_assert_no_file "$target/extra"
+for f in ro.txt notes.txt docs/mine/a.txt docs/mine/b.txt; do qm_assert_file "$target/$f"; done
 
 # Checking enables Delete; unchecking the last checked item disables it.
 qm_robot check "$CAP" 1026 notes.txt on
 qm_robot enabled "$CAP" 1011 yes
 qm_robot check "$CAP" 1026 notes.txt off
-expect_tree "$R off
-  notes.txt off" no
+expect_tree "$AFTER" no
 
 qm_robot click "$CAP" 1010
 expect_tree "$R on
+  docs on
+    mine on
+      a.txt on
+      b.txt on
   notes.txt on" yes
 qm_robot click "$CAP" 1011
 qm_robot click 'Confirm Operation' '&Yes'

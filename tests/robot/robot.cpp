@@ -15,7 +15,8 @@
 //   robot [-t MS] select CAPTION ID ITEM       pick a combo or list box item
 //   robot [-t MS] check  CAPTION ID ITEM [on|off]  tree-view check box (prints
 //                                              the state when on/off is left out)
-//   robot [-t MS] expand CAPTION ID ITEM       open a tree item with its button
+//   robot [-t MS] expand CAPTION ID ITEM [off] open (close) a tree item with
+//                                              its button
 //   robot [-t MS] tree   CAPTION ID            tree items, one a line, indented
 //                                              by level: "label on|off", " +"
 //                                              when closed with children
@@ -581,15 +582,17 @@ int cmdCheck(const char* caption, const char* id, const char* label, const char*
     return 0;
 }
 
-// Opens a folder item with its expand button.
-int cmdExpand(const char* caption, const char* id, const char* label) {
+// Opens (or, with off, closes) a folder item with its expand button.
+int cmdExpand(const char* caption, const char* id, const char* label, const char* want) {
+    bool open = !want || strcmp(want, "off");
     HWND tree = waitTree(caption, id);
     Remote r = remoteOpen(tree, sizeof(TreeLabel));
     HTREEITEM item = waitTreeItem(tree, r, caption, id, label);
-    if (!(send(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+    auto isOpen = [&] { return (send(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    if (isOpen() != open) {
         clickItemPart(tree, r, item, label, TVHT_ONITEMBUTTON);
-        while (!(send(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
-            if (!timeLeft()) fail("item \"%s\" of tree %s in \"%s\" did not open", label, id, caption);
+        while (isOpen() != open) {
+            if (!timeLeft()) fail("item \"%s\" of tree %s in \"%s\" did not %s", label, id, caption, open ? "open" : "close");
             pause();
         }
     }
@@ -886,7 +889,7 @@ int cmdFind(const char* prefix) {
 int usage() {
     fputs("usage: robot [-t MS] wait|gone CAPTION [MS] | windows | list CAPTION | text CAPTION ID |\n"
           "       click CAPTION ID|CAPTION | type CAPTION ID TEXT | select CAPTION ID ITEM |\n"
-          "       check CAPTION ID ITEM [on|off] | expand CAPTION ID ITEM | tree CAPTION ID |\n"
+          "       check CAPTION ID ITEM [on|off] | expand CAPTION ID ITEM [off] | tree CAPTION ID |\n"
           "       icon CAPTION | expect CAPTION ID TEXT |\n"
           "       visible|enabled CAPTION ID [yes|no] | checked CAPTION ID [on|off] |\n"
           "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc | find PREFIX\n",
@@ -929,8 +932,8 @@ int main(int argc, char** argv) {
         rc = cmdSelect(arg[0], arg[1], arg[2]);
     } else if (!strcmp(cmd, "check") && (n == 3 || n == 4)) {
         rc = cmdCheck(arg[0], arg[1], arg[2], n == 4 ? arg[3] : NULL);
-    } else if (!strcmp(cmd, "expand") && n == 3) {
-        rc = cmdExpand(arg[0], arg[1], arg[2]);
+    } else if (!strcmp(cmd, "expand") && (n == 3 || n == 4)) {
+        rc = cmdExpand(arg[0], arg[1], arg[2], n == 4 ? arg[3] : NULL);
     } else if (!strcmp(cmd, "tree") && n == 2) {
         rc = cmdTree(arg[0], arg[1]);
     } else if (!strcmp(cmd, "icon") && n == 1) {
