@@ -1,15 +1,16 @@
 #!/bin/bash
 # What the installation did not create stays behind in the uninstaller's
-# tree. Files and folders a user added to the product's folder (one of them
-# read-only, one folder nested below another leftover folder) keep the
-# dialog in its finish state: Finish, one root item for the product's
-# folder, Select all and Delete shown, Delete disabled. The user opens the
-# folders, checks the root (which checks all it holds) and unchecks one
-# file (which unchecks the root); Delete asks, deletes the checked items
-# and keeps the unchecked file and the root; the read-only file answered No
-# stays on disk but leaves the tree. Unchecking the last checked item
-# disables Delete; Select all then Delete removes the folder from disk.
-# Finish ends without the success message.
+# tree. Files and folders a user added to the product's folder (one file
+# read-only, one folder empty, one nested below another leftover folder)
+# keep the dialog in its finish state: Finish, one root item for the
+# product's folder, Select all and Delete shown, Delete disabled. The user
+# opens the folders (the empty one has no expand button), checks the root
+# (which checks all it holds) and unchecks one file (which unchecks the
+# root); a closed folder unchecked takes what it holds with it. Delete asks,
+# deletes the checked items and keeps the unchecked ones and the root; the
+# read-only file answered No stays on disk but leaves the tree. Unchecking
+# the last checked item disables Delete; Select all then Delete removes the
+# folder from disk. Finish ends without the success message.
 set -eu
 QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
@@ -22,7 +23,7 @@ export QM_PROBE_LOG='C:\probe.log'
 install_product 1 LeftOne
 target=$(qm_cdrive 'Program Files/Round Trip LeftOne')
 R='C:\Program Files\Round Trip LeftOne'
-mkdir -p "$target/docs/mine" "$target/extra"
+mkdir -p "$target/docs/mine" "$target/extra" "$target/empty"
 printf 'a\r\n' >"$target/docs/mine/a.txt"
 printf 'b\r\n' >"$target/docs/mine/b.txt"
 printf 'x\r\n' >"$target/extra/x.txt"
@@ -50,12 +51,14 @@ expect_tree "$R off +" no
 steps=(
     "expand ROOT" "$R off
   docs off +
+  empty off
   extra off +
   notes.txt off
   ro.txt off" no
     "expand docs" "$R off
   docs off
     mine off +
+  empty off
   extra off +
   notes.txt off
   ro.txt off" no
@@ -64,6 +67,7 @@ steps=(
     mine off
       a.txt off
       b.txt off
+  empty off
   extra off +
   notes.txt off
   ro.txt off" no
@@ -74,6 +78,7 @@ steps=(
     mine on
       a.txt on
       b.txt on
+  empty on
   extra on +
   notes.txt on
   ro.txt on" yes
@@ -82,6 +87,7 @@ steps=(
     mine on
       a.txt on
       b.txt on
+  empty on
   extra on +
   notes.txt off
   ro.txt on" yes
@@ -90,12 +96,14 @@ steps=(
     "expand mine off" "$R off
   docs on
     mine on +
+  empty on
   extra on +
   notes.txt off
   ro.txt on" yes
     "check mine off" "$R off
   docs off
     mine off +
+  empty on
   extra on +
   notes.txt off
   ro.txt on" yes
@@ -104,6 +112,7 @@ steps=(
     mine off
       a.txt off
       b.txt off
+  empty on
   extra on +
   notes.txt off
   ro.txt on" yes
@@ -133,6 +142,7 @@ AFTER="$R off
   notes.txt off"
 expect_tree "$AFTER" no
 qm_assert_no_file "$target/extra"
+qm_assert_no_file "$target/empty"
 for f in ro.txt notes.txt docs/mine/a.txt docs/mine/b.txt; do qm_assert_file "$target/$f"; done
 
 # Checking enables Delete; unchecking the last checked item disables it.
