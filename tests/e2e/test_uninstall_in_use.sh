@@ -2,7 +2,8 @@
 # A product file held open by another program while the uninstaller removes
 # the product: after two seconds of attempts the in-use question ("Deleting
 # File"); Yes tries again and asks again, No gives up. The folder that still
-# holds the file is left over, so the dialog waits in its finish state;
+# holds the file is left over, so the dialog waits in its finish state,
+# where that folder opens empty, since the file goes at the restart;
 # Finish then schedules the file for deletion at the next restart before it
 # asks the restart question, so the file is scheduled even though the
 # answer is No, and the restart removes it. Answered Yes, the restart
@@ -48,6 +49,12 @@ qm_robot expect "$CAP" 1002 'Round Trip HeldTest has been succesfully removed fr
 qm_assert_contains "$(qm_robot text "$CAP" 1003)" 'Some folders contain files which were not created by this installation' \
     "leftover message"
 shot uninstall1-finish
+# The folder holds only the file that goes at the next restart: it opens,
+# but shows nothing.
+root='C:\Program Files\Round Trip HeldTest'
+qm_assert_eq "$root off +" "$(qm_robot tree "$CAP" 1026)" "leftover tree"
+qm_robot expand "$CAP" 1026 "$root"
+qm_assert_eq "$root off" "$(qm_robot tree "$CAP" 1026)" "leftover folder opened"
 qm_robot click "$CAP" 1012
 qm_robot expect "$CAP" 65535 "$RESTART"
 qm_assert_eq question "$(qm_robot icon "$CAP")" "icon of the restart question"

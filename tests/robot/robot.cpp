@@ -15,6 +15,11 @@
 //   robot [-t MS] select CAPTION ID ITEM       pick a combo or list box item
 //   robot [-t MS] check  CAPTION ID ITEM [on|off]  tree-view check box (prints
 //                                              the state when on/off is left out)
+//   robot [-t MS] expand CAPTION ID ITEM [off] open (close) a tree item with
+//                                              its button
+//   robot [-t MS] tree   CAPTION ID            tree items, one a line, indented
+//                                              by level: "label on|off", " +"
+//                                              when closed with children
 //   robot [-t MS] icon   CAPTION               error, warning, information or
 //                                              question: the icon a box shows
 //   robot [-t MS] expect CAPTION ID TEXT       a control's text becomes TEXT
@@ -468,18 +473,27 @@ struct TreeLabel {
     char text[1024];
 };
 
+// The item's label and state (check image and expanded flag).
+UINT treeItem(HWND tree, Remote& r, HTREEITEM item, char* text) {
+    TreeLabel local = {};
+    local.item.mask = TVIF_TEXT | TVIF_HANDLE | TVIF_STATE;
+    local.item.hItem = item;
+    local.item.stateMask = TVIS_STATEIMAGEMASK | TVIS_EXPANDED;
+    local.item.pszText = r.base + offsetof(TreeLabel, text);
+    local.item.cchTextMax = sizeof local.text;
+    remoteWrite(r, 0, &local, sizeof local);
+    send(tree, TVM_GETITEMA, 0, (LPARAM)r.base);
+    remoteRead(r, 0, &local, sizeof local);
+    local.text[sizeof local.text - 1] = 0;
+    strcpy(text, local.text);
+    return local.item.state;
+}
+
 HTREEITEM findTreeItem(HWND tree, Remote& r, HTREEITEM item, const char* label) {
     for (; item; item = (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
-        TreeLabel local = {};
-        local.item.mask = TVIF_TEXT | TVIF_HANDLE;
-        local.item.hItem = item;
-        local.item.pszText = r.base + offsetof(TreeLabel, text);
-        local.item.cchTextMax = sizeof local.text;
-        remoteWrite(r, 0, &local, sizeof local);
-        send(tree, TVM_GETITEMA, 0, (LPARAM)r.base);
-        remoteRead(r, 0, &local, sizeof local);
-        local.text[sizeof local.text - 1] = 0;
-        if (strcmp(local.text, label) == 0) return item;
+        char text[1024];
+        treeItem(tree, r, item, text);
+        if (strcmp(text, label) == 0) return item;
         HTREEITEM child = (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item);
         if (child) {
             HTREEITEM found = findTreeItem(tree, r, child, label);
@@ -494,23 +508,61 @@ int checkState(HWND tree, HTREEITEM item) {
     return (int)((send(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK) >> 12);
 }
 
+HWND waitTree(const char* caption, const char* id) {
+    HWND tree = waitControl(caption, parseRef(id, false));
+    char cls[64];
+    className(tree, cls, sizeof cls);
+    if (lstrcmpiA(cls, WC_TREEVIEWA) != 0) fail("control %s in \"%s\" is a %s, not a tree view", id, caption, cls);
+    return tree;
+}
+
+HTREEITEM waitTreeItem(HWND tree, Remote& r, const char* caption, const char* id, const char* label) {
+    for (;;) {
+        HTREEITEM item = findTreeItem(tree, r, (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), label);
+        if (item) return item;
+        if (!timeLeft()) fail("tree %s in \"%s\" has no item \"%s\"", id, caption, label);
+        pause();
+    }
+}
+
+// A click on the part of the item that the hit-test flag names (its check
+// box or its expand button), as a user would do it: the parts lie left of
+// the label, found with the tree's own hit test, and the mouse pointer is
+// moved there first, because the program asks where the pointer is.
+void clickItemPart(HWND tree, Remote& r, HTREEITEM item, const char* label, UINT part) {
+    send(tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
+    RECT rect;
+    memcpy(&rect, &item, sizeof item);
+    remoteWrite(r, 0, &rect, sizeof rect);
+    if (!send(tree, TVM_GETITEMRECT, TRUE, (LPARAM)r.base)) fail("item \"%s\" is not shown", label);
+    remoteRead(r, 0, &rect, sizeof rect);
+    int y = (rect.top + rect.bottom) / 2, x = rect.left - 1;
+    for (; x >= 0; --x) {
+        TVHITTESTINFO hit = {};
+        hit.pt.x = x;
+        hit.pt.y = y;
+        remoteWrite(r, 0, &hit, sizeof hit);
+        send(tree, TVM_HITTEST, 0, (LPARAM)r.base);
+        remoteRead(r, 0, &hit, sizeof hit);
+        if (hit.hItem == item && (hit.flags & part)) break;
+    }
+    if (x < 0) fail("no %s found left of item \"%s\"", part == TVHT_ONITEMBUTTON ? "expand button" : "check box", label);
+    x -= part == TVHT_ONITEMBUTTON ? 2 : 4;   // inside the part rather than on its edge
+    POINT screen = {x, y};
+    ClientToScreen(tree, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
 int cmdCheck(const char* caption, const char* id, const char* label, const char* want) {
     if (want && strcmp(want, "on") && strcmp(want, "off")) {
         fprintf(stderr, "robot: check state must be on or off, not \"%s\"\n", want);
         return 2;
     }
-    HWND tree = waitControl(caption, parseRef(id, false));
-    char cls[64];
-    className(tree, cls, sizeof cls);
-    if (lstrcmpiA(cls, WC_TREEVIEWA) != 0) fail("control %s in \"%s\" is a %s, not a tree view", id, caption, cls);
+    HWND tree = waitTree(caption, id);
     Remote r = remoteOpen(tree, sizeof(TreeLabel));
-    HTREEITEM item = NULL;
-    for (;;) {
-        item = findTreeItem(tree, r, (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), label);
-        if (item) break;
-        if (!timeLeft()) fail("tree %s in \"%s\" has no item \"%s\"", id, caption, label);
-        pause();
-    }
+    HTREEITEM item = waitTreeItem(tree, r, caption, id, label);
     int state = checkState(tree, item);
     if (state != 1 && state != 2) fail("item \"%s\" of tree %s in \"%s\" has no check box", label, id, caption);
     if (!want) {
@@ -520,33 +572,51 @@ int cmdCheck(const char* caption, const char* id, const char* label, const char*
     }
     int target = strcmp(want, "on") == 0 ? 2 : 1;
     if (state != target) {
-        // A click on the check box, as a user would do it: the state image
-        // lies left of the label, found with the tree's own hit test.
-        send(tree, TVM_ENSUREVISIBLE, 0, (LPARAM)item);
-        RECT rect;
-        memcpy(&rect, &item, sizeof item);
-        remoteWrite(r, 0, &rect, sizeof rect);
-        if (!send(tree, TVM_GETITEMRECT, TRUE, (LPARAM)r.base)) fail("item \"%s\" is not shown", label);
-        remoteRead(r, 0, &rect, sizeof rect);
-        int y = (rect.top + rect.bottom) / 2, x = rect.left - 1;
-        for (; x >= 0; --x) {
-            TVHITTESTINFO hit = {};
-            hit.pt.x = x;
-            hit.pt.y = y;
-            remoteWrite(r, 0, &hit, sizeof hit);
-            send(tree, TVM_HITTEST, 0, (LPARAM)r.base);
-            remoteRead(r, 0, &hit, sizeof hit);
-            if (hit.hItem == item && (hit.flags & TVHT_ONITEMSTATEICON)) break;
-        }
-        if (x < 0) fail("no check box found left of item \"%s\"", label);
-        x -= 4;   // inside the box rather than on its edge
-        PostMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageA(tree, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        clickItemPart(tree, r, item, label, TVHT_ONITEMSTATEICON);
         while ((state = checkState(tree, item)) != target) {
             if (!timeLeft()) fail("item \"%s\" of tree %s in \"%s\" did not turn %s", label, id, caption, want);
             pause();
         }
     }
+    remoteClose(r);
+    return 0;
+}
+
+// Opens (or, with off, closes) a folder item with its expand button.
+int cmdExpand(const char* caption, const char* id, const char* label, const char* want) {
+    bool open = !want || strcmp(want, "off");
+    HWND tree = waitTree(caption, id);
+    Remote r = remoteOpen(tree, sizeof(TreeLabel));
+    HTREEITEM item = waitTreeItem(tree, r, caption, id, label);
+    auto isOpen = [&] { return (send(tree, TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    if (isOpen() != open) {
+        clickItemPart(tree, r, item, label, TVHT_ONITEMBUTTON);
+        while (isOpen() != open) {
+            if (!timeLeft()) fail("item \"%s\" of tree %s in \"%s\" did not %s", label, id, caption, open ? "open" : "close");
+            pause();
+        }
+    }
+    remoteClose(r);
+    return 0;
+}
+
+// One line per item, indented two spaces a level: "label on|off", with
+// " +" for an item that has children but is not expanded.
+void printTree(HWND tree, Remote& r, HTREEITEM item, int depth) {
+    for (; item; item = (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_NEXT, (LPARAM)item)) {
+        char text[1024];
+        UINT state = treeItem(tree, r, item, text);
+        HTREEITEM child = (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item);
+        bool open = (state & TVIS_EXPANDED) != 0;
+        printf("%*s%s %s%s\n", depth * 2, "", text, (state >> 12) == 2 ? "on" : "off", child && !open ? " +" : "");
+        if (open) printTree(tree, r, child, depth + 1);
+    }
+}
+
+int cmdTree(const char* caption, const char* id) {
+    HWND tree = waitTree(caption, id);
+    Remote r = remoteOpen(tree, sizeof(TreeLabel));
+    printTree(tree, r, (HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0), 0);
     remoteClose(r);
     return 0;
 }
@@ -819,7 +889,8 @@ int cmdFind(const char* prefix) {
 int usage() {
     fputs("usage: robot [-t MS] wait|gone CAPTION [MS] | windows | list CAPTION | text CAPTION ID |\n"
           "       click CAPTION ID|CAPTION | type CAPTION ID TEXT | select CAPTION ID ITEM |\n"
-          "       check CAPTION ID ITEM [on|off] | icon CAPTION | expect CAPTION ID TEXT |\n"
+          "       check CAPTION ID ITEM [on|off] | expand CAPTION ID ITEM [off] | tree CAPTION ID |\n"
+          "       icon CAPTION | expect CAPTION ID TEXT |\n"
           "       visible|enabled CAPTION ID [yes|no] | checked CAPTION ID [on|off] |\n"
           "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc | find PREFIX\n",
           stderr);
@@ -861,6 +932,10 @@ int main(int argc, char** argv) {
         rc = cmdSelect(arg[0], arg[1], arg[2]);
     } else if (!strcmp(cmd, "check") && (n == 3 || n == 4)) {
         rc = cmdCheck(arg[0], arg[1], arg[2], n == 4 ? arg[3] : NULL);
+    } else if (!strcmp(cmd, "expand") && (n == 3 || n == 4)) {
+        rc = cmdExpand(arg[0], arg[1], arg[2], n == 4 ? arg[3] : NULL);
+    } else if (!strcmp(cmd, "tree") && n == 2) {
+        rc = cmdTree(arg[0], arg[1]);
     } else if (!strcmp(cmd, "icon") && n == 1) {
         rc = cmdIcon(arg[0]);
     } else if (!strcmp(cmd, "expect") && n == 3) {
