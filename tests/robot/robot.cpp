@@ -842,21 +842,25 @@ int cmdKey(const char* caption, const char* id, const char* key) {
         fprintf(stderr, "robot: key must be enter or esc, not \"%s\"\n", key);
         return 2;
     }
-    HWND target;
-    if (strcmp(id, "-") == 0) {
-        HWND top = waitTop(caption);
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        target = GetGUIThreadInfo(GetWindowThreadProcessId(top, NULL), &info) && info.hwndFocus ? info.hwndFocus : top;
-    } else {
-        target = waitControl(caption, parseRef(id, false));
-    }
     UINT scan = MapVirtualKeyA(vk, 0);
     LPARAM down = 1 | (LPARAM)(scan << 16);
     LPARAM up = down | (LPARAM)(3u << 30);
-    if (!PostMessageA(target, WM_KEYDOWN, vk, down) || !PostMessageA(target, WM_KEYUP, vk, up))
-        fail("cannot post the key (error %lu)", GetLastError());
-    return 0;
+    // A box that shares its caption with one being closed may be found just
+    // before it goes: the post then fails and the search starts again.
+    for (;;) {
+        HWND target;
+        if (strcmp(id, "-") == 0) {
+            HWND top = waitTop(caption);
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            target = GetGUIThreadInfo(GetWindowThreadProcessId(top, NULL), &info) && info.hwndFocus ? info.hwndFocus : top;
+        } else {
+            target = waitControl(caption, parseRef(id, false));
+        }
+        if (PostMessageA(target, WM_KEYDOWN, vk, down) && PostMessageA(target, WM_KEYUP, vk, up)) return 0;
+        if (!timeLeft()) fail("cannot post the key (error %lu)", GetLastError());
+        pause();
+    }
 }
 
 struct PrefixSearch {
