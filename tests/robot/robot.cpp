@@ -890,13 +890,64 @@ int cmdFind(const char* prefix) {
     return 0;
 }
 
+// ---- windows by class -------------------------------------------------------
+
+struct ClassSearch {
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK findClass(HWND hwnd, LPARAM param) {
+    ClassSearch* s = (ClassSearch*)param;
+    char cls[256];
+    if (!IsWindowVisible(hwnd) || !GetClassNameA(hwnd, cls, sizeof cls) || strcmp(cls, s->cls)) return TRUE;
+    s->found = hwnd;
+    return FALSE;
+}
+
+HWND waitClass(const char* cls) {
+    for (;;) {
+        ClassSearch s = {cls, NULL};
+        EnumWindows(findClass, (LPARAM)&s);
+        if (s.found) return s.found;
+        if (!timeLeft()) fail("no visible top-level window of class \"%s\" within %lu ms", cls, (unsigned long)g_timeout);
+        pause();
+    }
+}
+
+// The client area of the window of that class, in screen coordinates.
+int cmdClass(const char* cls) {
+    HWND hwnd = waitClass(cls);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    MapWindowPoints(hwnd, NULL, (POINT*)&r, 2);
+    printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    return 0;
+}
+
+// The class of the owner of the window with that caption (empty for none).
+int cmdOwner(const char* caption) {
+    HWND owner = GetWindow(waitTop(caption), GW_OWNER);
+    char cls[256] = "";
+    if (owner) GetClassNameA(owner, cls, sizeof cls);
+    printf("%s\n", cls);
+    return 0;
+}
+
+// The system menu's Close on the window of that class, as a user picks it.
+int cmdSysClose(const char* cls) {
+    if (!PostMessageA(waitClass(cls), WM_SYSCOMMAND, SC_CLOSE, 0)) fail("cannot post SC_CLOSE (error %lu)", GetLastError());
+    return 0;
+}
+
 int usage() {
     fputs("usage: robot [-t MS] wait|gone CAPTION [MS] | windows | list CAPTION | text CAPTION ID |\n"
           "       click CAPTION ID|CAPTION | type CAPTION ID TEXT | select CAPTION ID ITEM |\n"
           "       check CAPTION ID ITEM [on|off] | expand CAPTION ID ITEM [off] | tree CAPTION ID |\n"
           "       icon CAPTION | expect CAPTION ID TEXT |\n"
           "       visible|enabled CAPTION ID [yes|no] | checked CAPTION ID [on|off] |\n"
-          "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc | find PREFIX\n",
+          "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc | find PREFIX |\n"
+          "       class CLASS | owner CAPTION | sysclose CLASS\n",
           stderr);
     return 2;
 }
@@ -956,6 +1007,12 @@ int main(int argc, char** argv) {
         rc = cmdKey(arg[0], arg[1], arg[2]);
     } else if (!strcmp(cmd, "find") && n == 1) {
         rc = cmdFind(arg[0]);
+    } else if (!strcmp(cmd, "class") && n == 1) {
+        rc = cmdClass(arg[0]);
+    } else if (!strcmp(cmd, "owner") && n == 1) {
+        rc = cmdOwner(arg[0]);
+    } else if (!strcmp(cmd, "sysclose") && n == 1) {
+        rc = cmdSysClose(arg[0]);
     } else {
         rc = usage();
     }
