@@ -555,11 +555,15 @@ void ReadBackground(const Reader& r, const toml::table& root, Project& p) {
     const toml::table* t = r.Table(root, "background");
     if (!t) return;
     r.Known(*t, "[background]", {"gradient", "caption", "text", "image"});
+    // The table switches the background on; what it leaves out is a deep
+    // blue fading to near black with the product's name at the top left.
+    p.background = true;
+    p.gradientFrom = 0x0B3D91;
+    p.gradientTo = 0x000814;
     const toml::node* g = t->get("gradient");
     if (g) {
         const toml::array* a = g->as_array();
         if (!a || a->size() != 2) r.Fail(g, "gradient is a list of two colours, top and bottom");
-        p.background = true;
         p.gradientFrom = r.Rgb(a->get(0), "gradient");
         p.gradientTo = r.Rgb(a->get(1), "gradient");
     }
@@ -584,6 +588,8 @@ void ReadBackground(const Reader& r, const toml::table& root, Project& p) {
                                          r.Bool(*x, "underline", false) ? "1" : "0", rgb("color"),
                                          num("shadow", 0, -100, 100), rgb("shadow_color")}, true));
     }
+    if (p.textItems.empty())
+        p.textItems.push_back("\"%ProductName%\",left,top,24,16,Tahoma,28,0,7,0,0,0xFFFFFF,2,0x000000");
     for (const toml::table* x : r.Tables(*t, "image")) {
         r.Known(*x, "[[background.image]]", {"file", "horizontal", "vertical", "x", "y"});
         if (!x->get("file")) r.Fail(x, "[[background.image]] needs file");

@@ -5,7 +5,7 @@
 # themselves, into docs/screenshots/.
 set -eu
 cd "$(dirname "$0")/.."
-ctest --test-dir build/host -R 'e2e\.test_(wizard_(install|cancel)|uninstall_(roundtrip|in_use))$' --output-on-failure
+ctest --test-dir build/host -R 'e2e\.test_(wizard_(install|cancel)|uninstall_(roundtrip|in_use)|background)$' --output-on-failure
 mkdir -p docs/screenshots
 for set in 1 2; do
     for page in language welcome license readme destination start-menu ready installing finish; do
@@ -20,4 +20,6 @@ for shot in wizard-cancel-question uninstall1-progress uninstall2-progress unins
     [ -f "build/screenshots/$shot.png" ] || { echo "missing build/screenshots/$shot.png" >&2; exit 1; }
     convert "build/screenshots/$shot.png" -trim +repage -strip "docs/screenshots/$shot.png"
 done
+# The background fills the screen: that picture is kept whole.
+convert build/screenshots/wizard-background.png -strip docs/screenshots/wizard-background.png
 echo "docs/screenshots/ refreshed"

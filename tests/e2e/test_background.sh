@@ -3,7 +3,7 @@
 # background on shows a top-level window of class QuillmountBGWindow covering
 # the screen and owning the frame; the screenshot shows the gradient's two
 # ends in the top and bottom bands, a right-anchored text ending 20 pixels
-# before the right edge, and the pictures. Closing the background through its
+# before the right edge, and pictures at the four anchors. Closing the background through its
 # system menu asks the wizard's Cancel question; No keeps everything.
 set -eu
 QM_TIMEOUT=120
@@ -36,6 +36,17 @@ x = 20
 y = 100
 size = 20
 color = "#FFFF00"
+
+[[background.image]]
+file = "logo.bmp"
+x = 400
+y = 8
+
+[[background.image]]
+file = "logo.bmp"
+horizontal = "right"
+x = 24
+y = 8
 
 [[background.image]]
 file = "logo.bmp"
@@ -84,9 +95,11 @@ qm_log "its ink ends $gap pixels before the edge"
 # bearing may leave a pixel or two of it without ink.
 [ "$gap" -ge 20 ] && [ "$gap" -le 23 ] || qm_fail "right text ends $gap pixels before the edge (box $box)"
 
-qm_log "the pictures at the bottom corners"
+qm_log "the pictures at their four anchors"
 # logo.bmp's top left pixel, as drawn in each corner.
 corner=$(convert "$QM_ROOT/examples/tallybird/logo.bmp" -format '%[pixel:p{0,0}]' info:)
+qm_assert_eq "$corner" "$(pixel 400 $((top + 8)))" "top left picture"
+qm_assert_eq "$corner" "$(pixel $((1024 - 24 - 32)) $((top + 8)))" "top right picture"
 qm_assert_eq "$corner" "$(pixel 24 $((bottom - 24 - 32)))" "bottom left picture"
 qm_assert_eq "$corner" "$(pixel $((1024 - 24 - 32)) $((bottom - 24 - 32)))" "bottom right picture"
 

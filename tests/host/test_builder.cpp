@@ -202,6 +202,53 @@ TEST(BuilderProject, BuiltInLanguagesHaveEveryText) {
     }
 }
 
+TEST(BuilderProject, BackgroundFieldsAndDefaults) {
+    struct Case {
+        const char* toml;
+        bool on;
+        uint32_t from, to;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"", false, 0, 0, {}},
+        // the table alone: deep blue to near black, the product's name
+        {"[background]\n", true, 0x0B3D91, 0x000814,
+         {"\"%ProductName%\",left,top,24,16,Tahoma,28,0,7,0,0,0xFFFFFF,2,0x000000"}},
+        // every field of a text item, in its place in the line
+        {R"([background]
+gradient = ["#102030", "#A0B0C0"]
+[[background.text]]
+text = "Big, bold"
+horizontal = "right"
+vertical = "bottom"
+x = 20
+y = -5
+font = "Verdana"
+size = 30
+width = 9
+weight = 7
+italic = true
+underline = true
+color = "#FF8000"
+shadow = 3
+shadow_color = "#123456"
+[[background.text]]
+text = "plain"
+)",
+         true, 0x102030, 0xA0B0C0,
+         {"\"Big, bold\",right,bottom,20,-5,Verdana,30,9,7,1,1,0xFF8000,3,0x123456",
+          "plain,left,top,0,0,Tahoma,12,0,4,0,0,0x000000,0,0x000000"}},
+    };
+    for (const Case& c : cases) {
+        Scratch s;
+        Project p = LoadProject(s.Write("p.toml", std::string("[product]\nname = \"A\"\n") + c.toml));
+        EXPECT_EQ(p.background, c.on) << c.toml;
+        EXPECT_EQ(p.gradientFrom, c.from) << c.toml;
+        EXPECT_EQ(p.gradientTo, c.to) << c.toml;
+        EXPECT_EQ(p.textItems, c.texts) << c.toml;
+    }
+}
+
 TEST(BuilderProject, SectionsBecomeLines) {
     Scratch s;
     s.Write("app/a.txt", "a");
