@@ -4,7 +4,8 @@
 # the screen and owning the frame; the screenshot shows the gradient's two
 # ends in the top and bottom bands, a right-anchored text ending 20 pixels
 # before the right edge, and pictures at the four anchors. Closing the background through its
-# system menu asks the wizard's Cancel question; No keeps everything.
+# system menu asks the wizard's Cancel question; No keeps everything. Two
+# texts at each edge stack away from it, measured on a second screenshot.
 set -eu
 QM_TIMEOUT=120
 . "$(dirname "$0")/../rig/lib.sh"
@@ -116,3 +117,35 @@ qm_log "Cancel and Yes end the wizard and its background"
 qm_robot click "$CAP" 1012
 qm_robot click "$CAP" '&Yes'
 qm_assert_eq 0 "$(qm_finish setup 30)" "exit code after Yes"
+
+qm_log "texts with the same vertical anchor stack away from their edge"
+# One line four times, green: top with offsets 10 then 5, bottom likewise,
+# interleaved so that each edge keeps its own running offset.
+stack_text() { printf '\n[[background.text]]\ntext = "Stack"\nvertical = "%s"\nx = 20\ny = %s\ncolor = "#00FF00"\n\n' "$1" "$2"; }
+rm -rf "$src"
+WZ_OFFER='["en"]' wizard_sources "$src" 1 "[background]
+gradient = [\"#204080\", \"#802010\"]
+
+$(stack_text top 10)$(stack_text bottom 10)$(stack_text top 5)$(stack_text bottom 5)"
+qm_pack "$src/project.toml" "$QM_TMP/stack.exe"
+qm_start stack "$QM_TMP/stack.exe"
+on_page "$WZ_TITLE_WELCOME"
+read -r left top right bottom <<<"$(qm_robot class "$BG")"
+shot wizard-background-stack
+# The first row of each run of rows with green ink in a strip at the left.
+inks=$(convert "$QM_SHOTS/wizard-background-stack.png" -crop 200x$((bottom - top))+0+$top +repage \
+    -fuzz 25% -fill white -opaque '#00FF00' -fill black +opaque white -scale "1x$((bottom - top))!" \
+    -threshold 0 txt:- | awk -F'[,:]' '/white|#FFFFFF/ { y = $2; if (y != last + 1) printf "%d ", y; last = y }')
+read -r t1 t2 b2 b1 rest <<<"$inks"
+[ -n "$b1" ] && [ -z "${rest:-}" ] || qm_fail "expected four lines of ink, found rows $inks"
+# The same line drawn four times: its height h follows from the first top
+# and the first bottom text (10 from each edge), and each second text is
+# h + 5 further from its edge.
+h=$((bottom - top - 20 - (b1 - t1)))
+qm_log "ink rows $inks: line height $h"
+[ "$h" -gt 5 ] && [ "$h" -lt 40 ] || qm_fail "line height $h from ink rows $inks"
+qm_assert_eq $((h + 5)) $((t2 - t1)) "second top text below the first"
+qm_assert_eq $((h + 5)) $((b1 - b2)) "second bottom text above the first"
+qm_robot click "$CAP" 1012
+qm_robot click "$CAP" '&Yes'
+qm_assert_eq 0 "$(qm_finish stack 30)" "exit code of the second setup"
