@@ -8,17 +8,15 @@
 
 #include "state/app_state.h"
 #include "state/message_tables.h"
+#include "ui/path_line.h"
 #include "ui/resource.h"
-#include "util/heap.h"
 #include "util/messages.h"
 
 struct WorkerView {
     HWND page;
     HWND bar;
     HWND caption;
-    HWND pathText;
-    HDC pathDC;
-    int pathWidth;
+    PathLine path;
     DWORD lastPosition;
 };
 
@@ -31,17 +29,11 @@ void OpenWorkerView(HWND page) {
     if (!page) return;
     view.bar = GetDlgItem(page, IDC_PROGRESS);
     view.caption = GetDlgItem(page, IDC_PHASE_CAPTION);
-    view.pathText = GetDlgItem(page, IDC_CURRENT_ITEM);
-    if (view.pathText && !app.silentMode) {
-        view.pathDC = GetDC(view.pathText);
-        RECT r;
-        GetClientRect(view.pathText, &r);
-        view.pathWidth = r.right - r.left;
-    }
+    if (!app.silentMode) OpenPathLine(view.path, GetDlgItem(page, IDC_CURRENT_ITEM));
 }
 
 void CloseWorkerView() {
-    if (view.pathDC) ReleaseDC(view.pathText, view.pathDC);
+    ClosePathLine(view.path);
     view = WorkerView{};
 }
 
@@ -66,16 +58,7 @@ static void Repaint(HWND control) {
 void ProgressMovedElsewhere() { view.lastPosition = (DWORD)-1; }
 
 void ShowPath(const char* path) {
-    if (app.silentMode || !view.pathText) return;
-    // DT_MODIFYSTRING may write up to four characters beyond the text.
-    char* shown = StrDuplicate(path ? path : "", 4);
-    if (!shown) return;
-    RECT r = {0, 0, view.pathWidth, 0};
-    DrawTextExA(view.pathDC, shown, -1, &r,
-                DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, 0);
-    SetWindowTextA(view.pathText, shown);
-    MemRelease(shown);
-    Repaint(view.pathText);
+    if (ShowPathLine(view.path, path)) Repaint(view.path.control);
 }
 
 void ShowPhaseCaption(int pageText) {

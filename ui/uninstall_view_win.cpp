@@ -7,16 +7,14 @@
 #include <commctrl.h>
 
 #include "state/app_state.h"
+#include "ui/path_line.h"
 #include "ui/resource.h"
-#include "util/heap.h"
 
 struct UninstallView {
     HWND dialog;
     HWND bar;
     HWND status;
-    HWND path;
-    HDC pathDC;
-    int pathWidth;
+    PathLine path;
 };
 
 static constinit UninstallView view = {};
@@ -27,18 +25,11 @@ void OpenUninstallView(HWND dialog) {
     if (!dialog) return;
     view.bar = GetDlgItem(dialog, IDC_PROGRESS);
     view.status = GetDlgItem(dialog, IDC_UNINSTALL_STATUS);
-    view.path = GetDlgItem(dialog, IDC_UNINSTALL_PATH);
-    if (view.path) {
-        view.pathDC = GetDC(view.path);
-        SelectObject(view.pathDC, app.textFont);
-        RECT r;
-        GetClientRect(view.path, &r);
-        view.pathWidth = r.right - r.left;
-    }
+    OpenPathLine(view.path, GetDlgItem(dialog, IDC_UNINSTALL_PATH));
 }
 
 void CloseUninstallView() {
-    if (view.pathDC) ReleaseDC(view.path, view.pathDC);
+    ClosePathLine(view.path);
     view = UninstallView{};
 }
 
@@ -65,15 +56,7 @@ void ShowUninstallLine(const char* status, const char* path) {
         SetWindowTextA(view.status, status);
         Repaint(view.status, 15);
     }
-    if (!view.path) return;
-    // DT_MODIFYSTRING may write up to four characters beyond the text.
-    char* shown = StrDuplicate(path ? path : "", 4);
-    if (!shown) return;
-    RECT r = {0, 0, view.pathWidth, 0};
-    DrawTextExA(view.pathDC, shown, -1, &r, DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX | DT_SINGLELINE, 0);
-    SetWindowTextA(view.path, shown);
-    MemRelease(shown);
-    Repaint(view.path, 0);
+    if (ShowPathLine(view.path, path)) Repaint(view.path.control, 0);
 }
 
 void ShowUninstallEnd() {
