@@ -121,16 +121,21 @@ inline void AddComponent(ByteBuffer& b, const char* name, std::initializer_list<
     EndRecord(b, h);
 }
 
-// Ends the script and walks it into a fresh state. The script stays in
-// scriptBuffer (images point into it); the buffer is released.
+// Walks a finished script of size bytes into a fresh state; the script
+// stays in scriptBuffer (images point into it).
+inline void WalkFreshScript(const void* script, DWORD size) {
+    FreshScriptState();
+    app.scriptBuffer = (BYTE*)MemAlloc(size);
+    MemMove(app.scriptBuffer, script, size);
+    app.scriptSize = size;
+    WalkScript();
+}
+
+// Ends the script and walks it into a fresh state; the buffer is released.
 inline void WalkFresh(ByteBuffer& b) {
     PutEndRecord(b);
-    FreshScriptState();
-    app.scriptBuffer = (BYTE*)MemAlloc(b.size);
-    MemMove(app.scriptBuffer, b.data, b.size);
-    app.scriptSize = b.size;
+    WalkFreshScript(b.data, b.size);
     ReleaseByteBuffer(b);
-    WalkScript();
 }
 
 // Walks a script whose product record takes the install-path default from

@@ -29,11 +29,7 @@ void WalkProject(const std::string& toml) {
     qp::Project p = qp::LoadProject(dir / "p.toml");
     std::filesystem::remove_all(dir);
     std::vector<uint8_t> script = qp::WriteScript(p);
-    FreshScriptState();
-    app.scriptBuffer = (BYTE*)MemAlloc((DWORD)script.size());
-    MemMove(app.scriptBuffer, script.data(), (DWORD)script.size());
-    app.scriptSize = (DWORD)script.size();
-    WalkScript();
+    WalkFreshScript(script.data(), (DWORD)script.size());
 }
 
 class BuilderWizard : public ::testing::Test {
