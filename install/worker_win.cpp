@@ -127,10 +127,13 @@ static void End(InstallRun& run) {
     if (app.rollbackLogFile && app.rollbackLogFile != INVALID_HANDLE_VALUE) CloseHandle(app.rollbackLogFile);
     app.rollbackLogFile = 0;
     if (run.program.view) UnmapViewOfFile(run.program.view);
-    if (run.finished)
+    if (run.finished) {
         Complete(run);
-    else
+    } else {
+        // A cancel has said so before it stopped the worker.
+        if (app.exitCode != EXIT_CANCELLED) SetExitCode(EXIT_FAILED);
         RollBack(run);
+    }
     ReportWorkerEnd(run.finished);
     MemRelease(run.uninstallerPath);
     MemRelease(run.finalLogPath);

@@ -32,12 +32,14 @@ void ReadCommandLine(const char* systemCommandLine) {
     app.argc = TokeniseCommandLine(app.commandLine, app.argv, ARGV_SLOTS);
 }
 
+bool LogPathGiven() {
+    if (app.argc < 2) return false;
+    size_t n = StrLength(app.argv[1]);
+    return n >= 8 && CompareText(app.argv[1] + n - 4, ".log", false) == 0;
+}
+
 char* DefaultLogPath() {
-    if (app.argc > 1) {
-        const char* first = app.argv[1];
-        size_t n = StrLength(first);
-        if (n >= 8 && CompareText(first + n - 4, ".log", false) == 0) return StrDuplicate(first);
-    }
+    if (LogPathGiven()) return StrDuplicate(app.argv[1]);
     return Join(app.moduleDir, "\\", app.moduleBaseName, ".log");
 }
 

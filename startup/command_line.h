@@ -12,6 +12,8 @@ int TokeniseCommandLine(char* line, char** argv, int slots);
 void ReadCommandLine(const char* systemCommandLine);
 // The installation log the mode test looks at (a new string).
 char* DefaultLogPath();
+// The first argument names a log: eight characters or more ending in ".log".
+bool LogPathGiven();
 // The first argument begins with S.
 bool SilentSwitchGiven();
 

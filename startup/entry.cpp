@@ -1,5 +1,6 @@
 // The program's only entry: the initialisation stages, the choice between
-// setup and uninstall mode, and the shutdown. Every path ends in ExitProcess(0).
+// setup and uninstall mode, and the shutdown. Every path ends in ExitProcess
+// with the code the run decided.
 #include "startup/command_line.h"
 #include "startup/mode.h"
 #include "startup/run_modes.h"
@@ -28,7 +29,10 @@ extern "C" void EntryPoint() {
             RunUninstallMode();
         else
             RunSetupMode();
+    } else {
+        SetExitCode(EXIT_CANNOT_RUN);
     }
+    DWORD code = app.exitCode;
     Shutdown();
-    ExitProcess(0);
+    ExitProcess(code);
 }

@@ -28,10 +28,23 @@ static int RestartQuestion() {
                                                                      : SETUP_RESTART_NOW;
 }
 
-static void Restart(UINT styleBase, HWND owner) {
-    if (!RestartSystem(false))
-        MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
-                       styleBase | MB_ICONERROR);
+// True when the system took the restart request.
+static bool Restart(UINT styleBase, HWND owner) {
+    if (RestartSystem(false)) return true;
+    MessageBoxArgs(owner, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
+                   styleBase | MB_ICONERROR);
+    return false;
+}
+
+// A completed installation ends with 0, with 2 after errors the user chose
+// to skip, with 3010 while replaced files wait for a restart that was not
+// made. A cancel or a failure has set its own code already.
+static void SetInstallExitCode(bool restarted) {
+    if (app.exitCode != EXIT_DONE || !Signalled(app.installDoneEvent)) return;
+    if (!app.installWithoutErrors)
+        SetExitCode(EXIT_FAILED);
+    else if (ListCount(app.replaceAtReboot) && !restarted)
+        SetExitCode(EXIT_RESTART_NEEDED);
 }
 
 static void LaunchAfterInstall(BYTE enabled, const char* command) {
@@ -60,6 +73,7 @@ static bool DecideWizardRestart(UINT styleBase) {
 static bool RequirementsReportedAtStart() {
     if (app.pages[PAGE_LANGUAGE].enabled || app.PrerequisiteResult == 0) return false;
     ReportPrerequisiteFailure(app.PrerequisiteResult);
+    SetExitCode(EXIT_REQUIREMENTS);
     return true;
 }
 
@@ -70,6 +84,7 @@ static void RunWizardLoop() {
         // Without its frame the wizard cannot run; say so instead of waiting.
         MessageBoxArgs(0, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0,
                        MB_ICONERROR);
+        SetExitCode(EXIT_CANNOT_RUN);
         return;
     }
     MSG msg;
@@ -102,34 +117,44 @@ static void RunWizard() {
         }
     }
     if (app.backgroundEnabled) DestroyWindow(app.ownerWindow);
-    if (restart) Restart(styleBase, 0);
+    SetInstallExitCode(restart && Restart(styleBase, 0));
 }
 
 static void RunSilently() {
     app.ownerWindow = GetDesktopWindow();
+    // A machine the product refuses gets the wizard's message and nothing else.
+    if (app.PrerequisiteResult) {
+        ReportPrerequisiteFailure(app.PrerequisiteResult);
+        SetExitCode(EXIT_REQUIREMENTS);
+        return;
+    }
     for (int page = PAGE_LANGUAGE; page <= PAGE_READY; ++page) RunPageActions(page);
     // The installing page would have decided the components; without it the
     // silent run decides them the same way.
     EvaluateComponentConditions();
     app.workerThread = CreateThread(0, 0, InstallWorkerThread, 0, 0, &app.workerThreadId);
-    if (app.workerThread) WaitForSingleObject(app.workerThread, INFINITE);
+    if (app.workerThread)
+        WaitForSingleObject(app.workerThread, INFINITE);
+    else
+        SetExitCode(EXIT_CANNOT_RUN);
     RunPageActions(PAGE_INSTALLING);
     RunPageActions(PAGE_FINISH);
     if (!Signalled(app.installDoneEvent)) return;
     if (!app.installWithoutErrors)
         MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_FINISHED_WITH_ERRORS), 0,
                        MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
-    if (!app.restartChoice) return;
-    if (MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(RestartQuestion()), 0,
-                       MB_SYSTEMMODAL | MB_YESNO | MB_ICONQUESTION) == IDYES)
-        Restart(MB_SYSTEMMODAL, 0);
+    bool restarted = app.restartChoice &&
+                     MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(RestartQuestion()), 0,
+                                    MB_SYSTEMMODAL | MB_YESNO | MB_ICONQUESTION) == IDYES &&
+                     Restart(MB_SYSTEMMODAL, 0);
+    SetInstallExitCode(restarted);
 }
 
 void RunSetupMode() {
     if (SilentSwitchGiven()) app.silentMode = 1;
-    if (!ReadPackage()) return;
+    if (!ReadPackage()) return SetExitCode(EXIT_CANNOT_RUN);
     WalkScript();
-    if (app.verifyPackageChecksum && !VerifyPackageChecksum()) return;
+    if (app.verifyPackageChecksum && !VerifyPackageChecksum()) return SetExitCode(EXIT_CANNOT_RUN);
     app.PrerequisiteResult = CheckPrerequisites();
     if (app.PrerequisiteResult == 0) RunActionLists(app.startupRuns, app.startupRegistrations);
     if (app.silentMode)

@@ -1,5 +1,6 @@
 // Uninstall mode: hand over to the uninstall driver, then schedule what could
-// not be deleted and offer the restart, or report the removal.
+// not be deleted and offer the restart, or report the removal. A silent
+// removal asks and reports nothing; its exit code tells the caller.
 #include "install/restart_files.h"
 #include "startup/command_line.h"
 #include "startup/run_modes.h"
@@ -25,20 +26,31 @@ void RunUninstallMode() {
     if (app.selfFile != INVALID_HANDLE_VALUE) CloseHandle(app.selfFile);
     app.selfFile = INVALID_HANDLE_VALUE;
     char* logPath = DefaultLogPath();
-    RunUninstall(false, logPath);
+    // The temporary copy's log argument may begin with a drive S.
+    bool silent = SilentSwitchGiven() && !LogPathGiven();
+    if (silent)
+        RemoveSilently(logPath);
+    else
+        RunUninstall(false, logPath);
     MemRelease(logPath);
-    if (WaitForSingleObject(app.uninstallDoneEvent, 0) != WAIT_OBJECT_0) return;
+    if (WaitForSingleObject(app.uninstallDoneEvent, 0) != WAIT_OBJECT_0) {
+        if (silent) SetExitCode(EXIT_CANNOT_RUN);
+        return;
+    }
     const char* caption = PageText(PAGE_UNINSTALL, PAGE_TEXT_CAPTION);
     if (ListCount(app.deleteAtReboot)) {
         for (int i = 0; i < ListCount(app.deleteAtReboot); ++i)
             ReplaceAtRestart(ListGet(app.deleteAtReboot, i), 0);
-        if (MessageBoxArgs(0, caption, kRestartQuestion, 0, MB_YESNO | MB_ICONQUESTION) == IDYES &&
-            !RestartSystem(false))
-            MessageBoxArgs(0, caption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0,
-                           MB_ICONERROR);
+        SetExitCode(EXIT_RESTART_NEEDED);
+        if (silent || MessageBoxArgs(0, caption, kRestartQuestion, 0, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        if (RestartSystem(false))
+            SetExitCode(EXIT_DONE);
+        else
+            MessageBoxArgs(0, caption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0, MB_ICONERROR);
         return;
     }
-    if (!ListCount(app.leftovers)) {
+    if (!silent && !ListCount(app.leftovers)) {
         const char* product = PageText(PAGE_UNINSTALL, UNINSTALL_TEXT_PRODUCT);
         MessageBoxArgs(0, caption, kRemovedNotice, product ? product : "", MB_OK);
     }

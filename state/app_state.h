@@ -186,8 +186,14 @@ struct AppState {
     StringList logActions = 0;
     char* captionText = 0;
     BYTE removeAllSharedFiles = 0;
+    // A removal without a person: shared files are kept without asking and
+    // the uninstaller's own file and folders are left to its script.
+    BYTE removingSilently = 0;
     StringList deleteAtReboot = 0;
     StringList leftovers = 0;
+    StringList ownFolders = 0;  // folders the running uninstaller still holds
+    // What the process ends with (an ExitCode); changed only by SetExitCode.
+    DWORD exitCode = 0;
 
     // The last two groups start as zero throughout; zeros at the end of the
     // record stay out of the program file (scripts/drop_zero_tail.py).
@@ -238,6 +244,19 @@ struct AppState {
 
 extern constinit AppState app;
 
+// The process's exit codes, for the scripts that run it.
+enum ExitCode {
+    EXIT_DONE = 0,
+    EXIT_CANCELLED = 1,
+    EXIT_FAILED = 2,           // rolled back, or completed with skipped errors
+    EXIT_REQUIREMENTS = 3,     // the machine does not meet the requirements
+    EXIT_CANNOT_RUN = 4,       // damaged or missing package, start-up failure
+    EXIT_RESTART_NEEDED = 3010,
+};
+
+// Every exit-code decision passes here.
+void SetExitCode(DWORD code);
+
 // What the record owns on the private heap, listed once: stage 0 creates
 // the lists, shutdown releases the blocks, texts and lists, and the tests
 // make and release a fresh state from the same lists.
@@ -252,7 +271,7 @@ extern constinit AppState app;
     X(ResolvedFolders) X(variableNames) X(variableValues) X(shortcuts) X(registryEntries)       \
     X(iniEntries) X(fileAssociations) X(textItems) X(startupRuns) X(startupRegistrations)       \
     X(workerRuns) X(workerRegistrations) X(languageNames) X(replaceAtReboot) X(replaceTargets)  \
-    X(replaceShared) X(logLines) X(logActions) X(deleteAtReboot) X(leftovers)
+    X(replaceShared) X(logLines) X(logActions) X(deleteAtReboot) X(leftovers) X(ownFolders)
 
 // Every owned list (empty), the image and component-group arrays, the
 // message tables and the page records' lists. The language array is made

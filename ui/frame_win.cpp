@@ -68,6 +68,7 @@ static void OpenPage(HWND frame, int index) {
     if (app.pageWindow) return;
     // A page that cannot be shown ends the wizard like a failed installation.
     MessageBoxArgs(frame, app.windowCaption, MessageOrEmpty(app.messagesB, ERROR_DIALOG_NOT_CREATED), 0, MB_ICONERROR);
+    if (WaitForSingleObject(app.installDoneEvent, 0) != WAIT_OBJECT_0) SetExitCode(EXIT_CANNOT_RUN);
     PostMessageA(frame, WM_QM_WORKER_FAILED, 0, 0);
 }
 
@@ -75,6 +76,7 @@ static void Next(HWND frame) {
     LONG type = app.currentPageType;
     if (type == PAGE_TYPE_LANGUAGE && app.PrerequisiteResult) {
         ReportPrerequisiteFailure(app.PrerequisiteResult);
+        SetExitCode(EXIT_REQUIREMENTS);
         EndWizard(frame);
         return;
     }
@@ -116,7 +118,11 @@ static void Cancel(HWND frame) {
     ResetEvent(app.proceedEvent);
     if (app.workerThreadId && WaitForSingleObject(app.installDoneEvent, 0) != WAIT_OBJECT_0) {
         bool quit = AskToQuit(frame, question);
-        if (quit) PostThreadMessageA(app.workerThreadId, WM_QUIT, 0, 0);
+        if (quit) {
+            // The code goes first: the worker's end must not take it for a failure.
+            SetExitCode(EXIT_CANCELLED);
+            PostThreadMessageA(app.workerThreadId, WM_QUIT, 0, 0);
+        }
         SetEvent(app.proceedEvent);
         if (!quit) return;
         WaitForWorker();
@@ -127,7 +133,10 @@ static void Cancel(HWND frame) {
     SetEvent(app.proceedEvent);
     WaitForWorker();
     if (app.currentPage != PAGE_FINISH && !AskToQuit(frame, question)) return;
-    if (app.currentPage == PAGE_FINISH) app.exitPage = CLOSED_ON_FINISH;
+    if (app.currentPage == PAGE_FINISH)
+        app.exitPage = CLOSED_ON_FINISH;
+    else
+        SetExitCode(EXIT_CANCELLED);
     EndWizard(frame);
 }
 

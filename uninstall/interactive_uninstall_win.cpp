@@ -55,6 +55,7 @@ static bool StartCopy(const char* copy, const char* logPath) {
 // A copy that cannot be made or started is reported and not left behind.
 static void StartTemporaryCopy(const char* logPath) {
     char* copy = (char*)MemAlloc(StrLength(app.tempDir) + TEMP_NAME_ROOM);
+    SetExitCode(EXIT_CANNOT_RUN);
     if (!copy) return;
     if (!GetTempFileNameA(app.tempDir, "QMT", 0, copy)) {
         ReportCopyFailure(kCopyFailed, app.tempDir);
@@ -64,6 +65,8 @@ static void StartTemporaryCopy(const char* logPath) {
     } else if (!StartCopy(copy, logPath)) {
         ReportCopyFailure(kStartFailed, copy);
         DeleteFileA(copy);
+    } else {
+        SetExitCode(EXIT_DONE);  // the copy carries on
     }
     MemRelease(copy);
 }
@@ -91,16 +94,18 @@ static void FormatCaption() {
 }
 
 void RunInteractiveUninstall(const char* path) {
-    if (path && ReadInstallationLog(path)) {
-        CreateUninstallLook();
-        FormatCaption();
-        if (IsTemporaryCopy()) {
-            SetUninstallTexts();
-            ShowUninstallDialog();
-            RemoveSelf();
-        } else if (MessageBoxArgs(0, app.captionText, kRemoveQuestion, app.productName,
-                                  MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            StartTemporaryCopy(path);
-        }
+    if (!path || !ReadInstallationLog(path)) return SetExitCode(EXIT_CANNOT_RUN);
+    CreateUninstallLook();
+    FormatCaption();
+    if (IsTemporaryCopy()) {
+        SetUninstallTexts();
+        ShowUninstallDialog();
+        RemoveSelf();
+        if (WaitForSingleObject(app.uninstallDoneEvent, 0) != WAIT_OBJECT_0) SetExitCode(EXIT_CANCELLED);
+    } else if (MessageBoxArgs(0, app.captionText, kRemoveQuestion, app.productName,
+                              MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        StartTemporaryCopy(path);
+    } else {
+        SetExitCode(EXIT_CANCELLED);
     }
 }

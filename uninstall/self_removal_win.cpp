@@ -7,12 +7,22 @@
 #include "util/heap.h"
 #include "util/text.h"
 
-static char* SelfRemovalScript(const char* program, const char* script) {
-    char* head = Join("@echo off\r\n:try\r\ndel \"", program, "\"\r\nif exist \"", program);
-    char* tail = Join("\" goto try\r\ndel \"", script, "\"");
-    char* content = head && tail ? Join(head, tail) : 0;
-    MemRelease(head);
+// Appends tail to *content, releasing the old text (null stays null).
+static void Append(char** content, char* tail) {
+    char* joined = *content && tail ? Join(*content, tail) : 0;
+    MemRelease(*content);
     MemRelease(tail);
+    *content = joined;
+}
+
+// The folders a silent removal left for the script (ownFolders, deepest
+// first) are removed once the program is gone; a folder that is not empty stays.
+static char* SelfRemovalScript(const char* program, const char* script) {
+    char* content = Join("@echo off\r\n:try\r\ndel \"", program, "\"\r\nif exist \"", program);
+    Append(&content, StrDuplicate("\" goto try\r\n"));
+    for (int i = 0; i < ListCount(app.ownFolders); ++i)
+        Append(&content, Join("rd \"", ListGet(app.ownFolders, i), "\"\r\n"));
+    Append(&content, Join("del \"", script, "\""));
     return content;
 }
 

@@ -6,6 +6,10 @@
 // a window; otherwise logPath (start-up's choice) with the uninstaller's
 // question, temporary copy and dialog.
 void RunUninstall(bool silent, const char* logPath = 0);
+// The installed uninstaller's removal without a person: no question, no
+// temporary copy, no dialog; the uninstaller's own file and folders go by
+// its self-removal script after the process has ended.
+void RemoveSilently(const char* logPath);
 // True when the system accepted the restart request (or the shutdown
 // program could be started).
 bool RestartSystem(bool force);

@@ -1,5 +1,6 @@
-// The uninstall driver: reading an installation log, and the rollback of a
-// failed or cancelled installation from its rollback log.
+// The uninstall driver: reading an installation log, the rollback of a
+// failed or cancelled installation from its rollback log, and the silent
+// removal of an installed product.
 #include "install/log_format.h"
 #include "state/app_state.h"
 #include "uninstall/uninstall.h"
@@ -62,20 +63,32 @@ bool ReadInstallationLog(const char* path) {
     return true;
 }
 
+// The log's lines undone on a thread without a window; returns when it ended.
+static void UndoWithoutWindow() {
+    DWORD id;
+    HANDLE thread = CreateThread(0, 0, UninstallWorkerThread, 0, 0, &id);
+    if (thread) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+
 // The installer undoing itself: the rollback log is read, deleted, and its
-// lines undone on a thread without a window, which this call waits for.
+// lines undone.
 static void RollBackInstallation() {
     char* path = StrDuplicate(app.rollbackLogPath);
     if (path && ReadInstallationLog(path)) {
         DeleteFileA(path);
-        DWORD id;
-        HANDLE thread = CreateThread(0, 0, UninstallWorkerThread, 0, 0, &id);
-        if (thread) {
-            WaitForSingleObject(thread, INFINITE);
-            CloseHandle(thread);
-        }
+        UndoWithoutWindow();
     }
     MemRelease(path);
+}
+
+void RemoveSilently(const char* logPath) {
+    if (!logPath || !ReadInstallationLog(logPath)) return SetExitCode(EXIT_CANNOT_RUN);
+    app.removingSilently = 1;
+    UndoWithoutWindow();
+    RemoveSelf();
 }
 
 void RunUninstall(bool silent, const char* logPath) {

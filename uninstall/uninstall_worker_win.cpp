@@ -1,7 +1,8 @@
 // The uninstall worker: the action lines of an installation log undone from
 // the last to the first. Without a window (the rollback of an installation)
 // it shows nothing and asks only about shared files that nothing uses any
-// more; registry errors still appear, without an owner.
+// more; registry errors still appear, without an owner. A silent removal
+// asks nothing at all and leaves the running uninstaller to its script.
 #include "uninstall/uninstall_worker.h"
 
 #include "install/launch.h"
@@ -13,6 +14,7 @@
 #include "system/registry_ops.h"
 #include "uninstall/uninstall_questions.h"
 #include "uninstall/uninstall_view.h"
+#include "util/charcase.h"
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
@@ -34,12 +36,28 @@ static bool DeletionAttempt(const char* path) {
     return !PathExists(path);
 }
 
+// The running uninstaller of a silent removal and the folders above it:
+// its self-removal script deletes them once the process has ended.
+static bool OwnPath(const char* path) {
+    if (!app.removingSilently) return false;
+    char* own = StrDuplicate(app.modulePath);
+    bool same = false;
+    // The file itself, then each folder above it.
+    for (char* cut = own; cut && !same;) {
+        same = CompareText(own, path, false) == 0;
+        cut = FindCharFromEnd(own, '\\', -1, true);
+        if (cut) *cut = 0;
+    }
+    MemRelease(own);
+    return same;
+}
+
 static void RemoveFolder(const char* folder) {
     SetFileAttributesA(folder, FILE_ATTRIBUTE_NORMAL);
     if (FolderIsEmpty(folder, true))
         RemoveDirectoryA(folder);
     else
-        ListAppend(app.leftovers, folder);
+        ListAppend(OwnPath(folder) ? app.ownFolders : app.leftovers, folder);
 }
 
 static const char kInUseText[] =
@@ -50,7 +68,7 @@ static void RemoveFile(const UninstallRun& run, const char* path) {
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     // A file waiting for its replacement at restart is the installation's
     // new content, not something to remove.
-    if (ListFind(app.replaceTargets, path, 0, LIST_ALPHABETICAL) >= 0) return;
+    if (ListFind(app.replaceTargets, path, 0, LIST_ALPHABETICAL) >= 0 || OwnPath(path)) return;
     bool gone = DeletionAttempt(path);
     while (!gone && run.window &&
            MessageBoxArgs(run.window, "Deleting File", kInUseText, path, MB_YESNO | MB_ICONEXCLAMATION) ==
@@ -71,6 +89,8 @@ static const char kConfirmAllText[] =
     "files. Are you sure you want to proceed?";
 
 static bool SharedFileGoes(const UninstallRun& run, const char* path) {
+    // Without a person the question's own advice holds: the file stays.
+    if (app.removingSilently) return false;
     if (app.removeAllSharedFiles) return true;
     char* folder = FolderPart(path);
     char* text = (char*)MemAlloc(StrLength(kSharedText) + StrLength(path) + StrLength(folder) + 1);

@@ -64,3 +64,22 @@ snapshot_keys() {
         fi
     done
 }
+
+# start_coded NAME PROGRAM [ARGS...]: PROGRAM (a Linux or a Windows path) run
+# through exitcode.exe, which reports its full exit code: a Linux shell sees
+# only the low 8 bits of a Wine program's code.
+start_coded() {
+    local name=$1 program=$2
+    shift 2
+    case $program in /*) program=$(qm_winpath "$program") ;; esac
+    qm_start "$name" "$QM_TOOLS/exitcode.exe" "$program" "$@"
+}
+
+# finish_coded NAME [SECONDS]: the full exit code of a program started with
+# start_coded, once it has ended.
+finish_coded() {
+    local rc
+    rc=$(qm_finish "$1" "${2:-60}")
+    [ "$rc" = 0 ] || qm_fail "exitcode.exe for $1 ended with $rc: $(cat "$QM_TMP/$1.err")"
+    tr -d '\r\n' <"$QM_TMP/$1.out"
+}

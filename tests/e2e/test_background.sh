@@ -116,7 +116,7 @@ qm_assert_eq "$BG" "$(qm_robot owner "$CAP")" "owner after No"
 qm_log "Cancel and Yes end the wizard and its background"
 qm_robot click "$CAP" 1012
 qm_robot click "$CAP" '&Yes'
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code after Yes"
+qm_assert_eq 1 "$(qm_finish setup 30)" "exit code after Yes"
 
 qm_log "texts with the same vertical anchor stack away from their edge"
 # One line four times, green: top with offsets 10 then 5, bottom likewise,
@@ -148,4 +148,4 @@ qm_assert_eq $((h + 5)) $((t2 - t1)) "second top text below the first"
 qm_assert_eq $((h + 5)) $((b1 - b2)) "second bottom text above the first"
 qm_robot click "$CAP" 1012
 qm_robot click "$CAP" '&Yes'
-qm_assert_eq 0 "$(qm_finish stack 30)" "exit code of the second setup"
+qm_assert_eq 1 "$(qm_finish stack 30)" "exit code of the second setup"

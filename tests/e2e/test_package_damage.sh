@@ -1,7 +1,7 @@
 #!/bin/bash
 # What a user sees when the package of a setup program is damaged: a box
 # captioned "Quillmount" saying "The setup file is damaged!" with the error
-# icon, no other window, and the program ends with exit code 0 after OK.
+# icon, no other window, and the program ends with exit code 4 after OK.
 # Damage to the package's layout (sizes and offsets pointing outside the
 # file, a cut-off script) is caught even when the script turned the checksum
 # off; a wrong stored checksum only when it is on; with the check off the
@@ -53,7 +53,7 @@ open(sys.argv[2], 'wb').write(data)
 PY
 }
 
-# damaged NAME SETUP: the box and nothing else, then exit code 0.
+# damaged NAME SETUP: the box and nothing else, then exit code 4.
 damaged() {
     local name=$1 windows rc
     qm_log "case: $name"
@@ -66,7 +66,7 @@ damaged() {
     qm_assert_eq "Quillmount;" "$windows" "$name: visible windows"
     qm_robot click Quillmount OK
     rc=$(qm_finish "$name" 15)
-    qm_assert_eq 0 "$rc" "$name: exit code"
+    qm_assert_eq 4 "$rc" "$name: exit code"
 }
 
 # goes_on NAME SETUP: past the package checks to the product's own window.

@@ -70,7 +70,7 @@ qm_robot wait Quillmount 20000 >/dev/null
 qm_assert_eq "The setup file is damaged!" "$(qm_robot text Quillmount 65535)" "damaged: box text"
 qm_assert_eq error "$(qm_robot icon Quillmount)" "damaged: box icon"
 qm_robot click Quillmount OK
-qm_assert_eq 0 "$(qm_finish damaged 15)" "damaged: exit code"
+qm_assert_eq 4 "$(qm_finish damaged 15)" "damaged: exit code"
 
 build false "$QM_TMP/unchecked.exe"
 damage "$QM_TMP/unchecked.exe"

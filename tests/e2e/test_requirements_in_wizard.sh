@@ -41,7 +41,7 @@ warned() {
     qm_assert_eq "$WARNING" "$(qm_robot text "$C" 65535)" "$1: box text"
     qm_assert_eq warning "$(qm_robot icon "$C")" "$1: box icon"
     qm_robot click "$C" OK
-    qm_assert_eq 0 "$(qm_finish app 20)" "$1: exit code"
+    qm_assert_eq 3 "$(qm_finish app 20)" "$1: exit code"
     qm_assert_no_file "$(qm_cdrive 'Program Files/Needy Tool')"
 }
 

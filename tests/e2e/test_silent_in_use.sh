@@ -55,7 +55,7 @@ while :; do
 done
 qm_assert_eq question "$(qm_robot icon "$CAPTION")" "restart question icon"
 qm_robot click "$CAPTION" '&No'
-qm_assert_eq 0 "$(qm_finish setup 60)" "exit code"
+qm_assert_eq 194 "$(qm_finish setup 60)" "exit code (3010, restart needed, low 8 bits)"
 
 qm_assert_eq 'old busy' "$(cat "$target/busy.dat")" "held file before the restart"
 qm_assert_eq free "$(cat "$target/free.dat")" "free file"
@@ -104,7 +104,7 @@ while :; do
     sleep 0.1
 done
 qm_robot click "$CAPTION" '&No'
-qm_assert_eq 0 "$(qm_finish setup 60)" "exit code on 98"
+qm_assert_eq 194 "$(qm_finish setup 60)" "exit code on 98 (3010, low 8 bits)"
 temp=$(cd "$(user_dir)/Temp" && ls QMT*.tmp)
 short=$(winepath -s "$busy" 2>/dev/null </dev/null | tr -d '\r')
 expected=$(printf '[boot]\r\nshell=explorer.exe\r\n\r\n[Rename]\r\nC:\\OLD.DLL=C:\\NEW.TMP\r\n%s=C:\\users\\%s\\Temp\\%s\r\n\r\n[other]\r\nx=1\r' \

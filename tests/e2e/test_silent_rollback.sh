@@ -91,7 +91,7 @@ run_case() {
         qm_robot click 'Shared File Detected' '&Yes'
     fi
     rc=$(qm_finish setup 60)
-    qm_assert_eq 0 "$rc" "exit code"
+    qm_assert_eq 2 "$rc" "exit code"
     snapshot "$QM_TMP/after"
     cmp -s "$QM_TMP/before.kept" "$QM_TMP/after.kept" || {
         diff "$QM_TMP/before.kept" "$QM_TMP/after.kept" >&2 || true
@@ -127,7 +127,7 @@ text=$(next_box "$text")
 qm_assert_contains "$text" "finished, but some items could not be installed" "errors notice"
 qm_assert_eq warning "$(qm_robot icon "$CAPTION")" "errors notice icon"
 qm_robot click "$CAPTION" OK
-qm_assert_eq 0 "$(qm_finish setup 60)" "exit code"
+qm_assert_eq 2 "$(qm_finish setup 60)" "exit code"
 log=$(cat "$target/uninstall.log")
 qm_assert_contains "$log" 'b,"C:\Program Files\Rollback Test\a.txt"' "installed file in the log"
 for skipped in 'blocked.txt"' 'blocked.lnk"' 'HKPD' '".rbx"'; do

@@ -3,7 +3,8 @@
 # user sees it: the installation log it finds decides between the setup box
 # and the removal question. Every case runs the real program under Wine; the
 # robot reads the box, answers it (OK, or No to the removal) and the program
-# must end with exit code 0.
+# must end with its exit code: 4 without a package or a readable log, 1 when
+# the removal is declined or cancelled.
 set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
@@ -39,11 +40,11 @@ put() {
 # made. With SHOT set, the screen showing the box is kept as
 # build/screenshots/SHOT.png.
 case_() {
-    local name=$1 expected=$2 caption=Quillmount icon=error answer=OK text rc
+    local name=$1 expected=$2 caption=Quillmount icon=error answer=OK code=4 text rc
     shift 2
     case $expected in
-        "$UNINSTALL_TEXT") caption=$UNINSTALL_CAPTION icon=question answer=No ;;
-        "$COPY_TITLE") caption=$UNINSTALL_CAPTION icon=warning answer='&Yes' ;;
+        "$UNINSTALL_TEXT") caption=$UNINSTALL_CAPTION icon=question answer=No code=1 ;;
+        "$COPY_TITLE") caption=$UNINSTALL_CAPTION icon=warning answer='&Yes' code=1 ;;
     esac
     qm_log "case: $name"
     (cd "$dir" && qm_start app 'C:\Acme Tools\AcmeSetup.exe' "$@")
@@ -63,7 +64,7 @@ case_() {
     fi
     qm_robot click "$caption" "$answer"
     rc=$(qm_finish app 15)
-    qm_assert_eq 0 "$rc" "$name: exit code"
+    qm_assert_eq "$code" "$rc" "$name: exit code"
     qm_robot gone "$caption" 5000
     [ "$expected" != "$COPY_TITLE" ] || copy_removed_itself "$name"
     cleanup_case
@@ -91,7 +92,7 @@ SHOT=startup_setup_box case_ "no log" "$SETUP_TEXT"
 put 'Acme Tools\AcmeSetup.log' '=== QUILLMOUNT Log FILE ==='
 qm_log "case: log beside the program, header in other case"
 (cd "$dir" && qm_start app 'C:\Acme Tools\AcmeSetup.exe')
-qm_assert_eq 0 "$(qm_finish app 15)" "header in other case: exit code"
+qm_assert_eq 4 "$(qm_finish app 15)" "header in other case: exit code"
 qm_assert_eq "" "$(qm_robot windows)" "header in other case: no window"
 cleanup_case
 

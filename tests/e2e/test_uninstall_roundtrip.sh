@@ -38,7 +38,7 @@ desktop=$(user_shell_dir desktop)
 snapshot_files "$QM_TMP/installed.txt"
 start_uninstaller RoundTripOne
 qm_robot click "$CAP" '&No'
-qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code after No"
+qm_assert_eq 1 "$(qm_finish uninstall 30)" "exit code after No"
 snapshot_files "$QM_TMP/after-no.txt"
 diff "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" >"$QM_TMP/diff.txt" ||
     qm_fail "No changed files: $(cat "$QM_TMP/diff.txt")"
@@ -62,7 +62,7 @@ until box_text | grep -qF 'The uninstaller could not be copied to the temporary 
 done
 qm_assert_eq error "$(qm_robot icon "$CAP")" "icon of the copy failure"
 qm_robot click "$CAP" OK
-qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code after the copy failure"
+qm_assert_eq 4 "$(qm_finish uninstall 30)" "exit code after the copy failure"
 qm_assert_file "$target/main.txt"
 
 # ---- first set: Cancel, then Yes, stops the removal -----------------------------

@@ -86,7 +86,16 @@ installs() {
     copy=$(posing "$2" "$QM_TMP/setup-$1.exe" "setup-$1-$2.exe")
     before=$(cat "$log" 2>/dev/null | wc -l)
     qm_start setup "$copy" S
-    qm_assert_eq 0 "$(qm_finish setup 60)" "$1 on $2: exit code of the silent setup"
+    # A refused machine hears why, as in the wizard, and nothing is installed.
+    if [ "$3" = 0 ]; then
+        qm_robot wait 'Versions Setup'
+        qm_assert_eq warning "$(qm_robot icon 'Versions Setup')" "$1 on $2: requirement box"
+        qm_robot click 'Versions Setup' OK
+        qm_assert_eq 3 "$(qm_finish setup 60)" "$1 on $2: exit code of the silent setup"
+        qm_assert_no_file "$(qm_cdrive 'Program Files/Versions')"
+    else
+        qm_assert_eq 0 "$(qm_finish setup 60)" "$1 on $2: exit code of the silent setup"
+    fi
     after=$(cat "$log" 2>/dev/null | wc -l)
     qm_assert_eq "$3" "$((after - before))" "$1 on $2: start-up program runs"
     rm -rf "$(qm_cdrive 'Program Files/Versions')"

@@ -52,7 +52,7 @@ qm_assert_eq "< &Back|&Install|Cancel" "$(buttons)" "ready page after No"
 ask esc "$QUIT_BEFORE"
 shot wizard-cancel-question
 qm_robot click "$CAP" '&Yes'
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code after Yes"
+qm_assert_eq 1 "$(qm_finish setup 30)" "exit code after Yes"
 qm_assert_no_file "$(qm_cdrive 'Program Files/Wizard Test')"
 qm_reg_exists "$KEY" && qm_fail "uninstall entry after a cancelled wizard"
 qm_assert_no_file "$(qm_cdrive probe.log)"
@@ -100,7 +100,7 @@ until [ "$(qm_robot progress "$CAP" p1023)" -gt "$first" ]; do
 done
 ask button "$QUIT_WHILE"
 qm_robot click "$CAP" '&Yes'
-qm_assert_eq 0 "$(qm_finish setup 120)" "exit code after the rollback"
+qm_assert_eq 1 "$(qm_finish setup 120)" "exit code after the rollback"
 snapshot_files "$QM_TMP/after.files"
 snapshot_keys "$QM_TMP/after.keys" "$KEY" 'HKCU\Software\Wizard Test'
 diff "$QM_TMP/before.files" "$QM_TMP/after.files" >&2 || qm_fail "files differ after the rollback"

@@ -39,7 +39,7 @@ ie = \"6.0SP1\"" "${actions[@]}"
         shot wizard-prerequisite-before-pages
     fi
     qm_robot click "$CAP" OK
-    qm_assert_eq 0 "$(qm_finish setup 30)" "$name: exit code"
+    qm_assert_eq 3 "$(qm_finish setup 30)" "$name: exit code"
     qm_assert_no_file "$(qm_cdrive 'Program Files/Wizard Test')"
     qm_reg_exists 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\WizardTest' &&
         qm_fail "$name: uninstall entry"
@@ -61,4 +61,4 @@ qm_assert_eq '"'"$(qm_winpath "$QM_TOOLS/probe.exe")"'" start-up
 "'"$(qm_winpath "$QM_TOOLS/probe.exe")"'" language-page' "$(probe_lines)" "actions so far"
 qm_robot click "$CAP" 1012
 qm_robot click "$CAP" '&Yes'
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code after cancelling"
+qm_assert_eq 1 "$(qm_finish setup 30)" "exit code after cancelling"
