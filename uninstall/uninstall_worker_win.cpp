@@ -2,7 +2,7 @@
 // the last to the first. Without a window (the rollback of an installation)
 // it shows nothing and asks only about shared files that nothing uses any
 // more; registry errors still appear, without an owner. A silent removal
-// asks nothing at all and leaves the running uninstaller to its script.
+// asks no question and leaves the running uninstaller to its script.
 #include "uninstall/uninstall_worker.h"
 
 #include "install/launch.h"

@@ -1,7 +1,8 @@
 // Self-removal of the temporary uninstaller copy: delself.bat in the
 // temporary folder holds exactly the expected bytes, runs hidden, loops
 // while the program file is still held open, then deletes the program and
-// itself; both paths lie in a folder whose name has spaces.
+// itself; both paths lie in a folder whose name has spaces. After a silent
+// removal it also removes the folders that held the uninstaller.
 #include <windows.h>
 
 #include "state/app_state.h"
@@ -49,6 +50,37 @@ int main() {
     run.Check(Exists(program) && Exists(script), "script", 2, "the program waits while it is in use");
     CloseHandle(held);
     run.Check(BothGone(program, script), "script", 3, "program and script deleted");
+
+    // A silent removal's uninstaller, held open while it runs: once it is
+    // gone the folders that held it follow, deepest first; a folder that
+    // still holds someone's file stays.
+    char outer[MAX_PATH], inner[MAX_PATH], kept[MAX_PATH], mine[MAX_PATH];
+    snprintf(outer, sizeof outer, "%s\\Round Trip", scratch);
+    snprintf(inner, sizeof inner, "%s\\bin dir", outer);
+    snprintf(kept, sizeof kept, "%s\\Kept Folder", scratch);
+    snprintf(mine, sizeof mine, "%s\\mine.txt", kept);
+    snprintf(program, sizeof program, "%s\\uninstall.exe", inner);
+    CreateDirectoryA(outer, 0);
+    CreateDirectoryA(inner, 0);
+    CreateDirectoryA(kept, 0);
+    CloseHandle(CreateFileA(mine, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0));
+    held = CreateFileA(program, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS, 0, 0);
+    MemRelease(app.modulePath);
+    app.modulePath = StrDuplicate(program);
+    ListAppend(app.ownFolders, inner);
+    ListAppend(app.ownFolders, kept);
+    ListAppend(app.ownFolders, outer);
+    RemoveSelf();
+    snprintf(expected, sizeof expected,
+             "@echo off\r\n:try\r\ndel \"%s\"\r\nif exist \"%s\" goto try\r\nrd \"%s\"\r\nrd \"%s\"\r\n"
+             "rd \"%s\"\r\ndel \"%s\"",
+             program, program, inner, kept, outer, script);
+    run.Check(ReadWholeFile(script, content, sizeof content), "folders", 0, "delself.bat written");
+    run.Same(content, expected, "folders", 1);
+    CloseHandle(held);
+    run.Check(BothGone(outer, script), "folders", 2, "program, its folders and the script deleted");
+    run.Check(Exists(mine), "folders", 3, "a folder with someone's file stays");
+    ListClear(app.ownFolders);
 
     // No temporary folder to write to: nothing is written or started.
     MemRelease(app.tempDir);

@@ -1,7 +1,8 @@
 // The uninstall worker without a window, as the rollback of an installation
 // runs it: a real log read by the driver's reader, then every kind of action
 // line undone from the last to the first against real files, registry keys,
-// a probe program and a test library; and the reader's refusals.
+// a probe program and a test library; the reader's refusals; and the same
+// worker in a silent removal.
 #include <windows.h>
 
 #include "install/shared_counts.h"
@@ -192,6 +193,48 @@ static void CheckRefusals(CaseRun& run) {
     run.Check(!Signalled(app.uninstallDoneEvent), "no-actions", 2, "done event not set");
 }
 
+// The installed uninstaller removing its product silently: the shared file
+// whose count reaches zero stays unasked (a question would block this test),
+// the running uninstaller's own file and the folders above it are left for
+// its self-removal script, everything else goes.
+static void CheckSilentRemoval(CaseRun& run) {
+    char product[MAX_PATH], bin[MAX_PATH], tool[MAX_PATH], own[MAX_PATH], shared[MAX_PATH], log[MAX_PATH];
+    Path(product, "Silent Product");
+    Path(bin, "Silent Product\\bin");
+    Path(tool, "Silent Product\\bin\\tool.txt");
+    Path(own, "Silent Product\\bin\\uninstall.exe");
+    Path(shared, "silent-shared.dll");
+    Path(log, "silent.log");
+    CreateDirectoryA(product, 0);
+    CreateDirectoryA(bin, 0);
+    MakeFile(tool);
+    MakeFile(own);
+    MakeFile(shared);
+    ChangeSharedCount(shared, false);
+    static char text[4096];
+    snprintf(text, sizeof text, "%sa,\"%s\"\na,\"%s\"\nb,\"%s\"\nb,\"%s\"\ng,\"%s\"\n", kHeader, product, bin,
+             tool, own, shared);
+    WriteText(log, text);
+    char* modulePath = app.modulePath;
+    app.modulePath = own;
+    app.removingSilently = 1;
+    ResetEvent(app.uninstallDoneEvent);
+    run.Check(ReadInstallationLog(log), "silent", 0, "read");
+    run.SameNumber((long)RunWorker(), 0, "silent", 1);
+    app.removingSilently = 0;
+    app.modulePath = modulePath;
+    run.Check(Signalled(app.uninstallDoneEvent), "silent", 2, "done event set");
+    run.Check(!Exists(tool), "silent", 3, "product file deleted");
+    run.Check(Exists(own) && !ListCount(app.deleteAtReboot), "silent", 4, "own file left, not for the restart");
+    run.Check(ListCount(app.ownFolders) == 2 && !lstrcmpiA(ListGet(app.ownFolders, 0), bin) &&
+                  !lstrcmpiA(ListGet(app.ownFolders, 1), product) && !ListCount(app.leftovers),
+              "silent", 5, "own folders for the script, deepest first, no leftovers");
+    run.Check(Exists(shared) && ChangeSharedCount(shared, false) == 1, "silent", 6,
+              "unused shared file kept, its count gone");
+    ChangeSharedCount(shared, true);
+    ListClear(app.ownFolders);
+}
+
 int main() {
     CaseRun run = {Fail, 0};
     app.selfFile = INVALID_HANDLE_VALUE;
@@ -199,6 +242,7 @@ int main() {
     MakeScratchFolder("qm-uninstall-worker", scratch, sizeof scratch);
     CheckEveryKind(run);
     CheckRefusals(run);
+    CheckSilentRemoval(run);
     RemoveTree(scratch);
     return Finish(run, "test_uninstall_worker");
 }
