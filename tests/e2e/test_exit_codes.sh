@@ -198,6 +198,18 @@ after_removal_declined() {
     qm_reg_exists "$KEY_ENTRY\\ExitThree" || qm_fail "uninstall entry gone after No"
 }
 
+# Yes: the installed uninstaller ends once its temporary copy runs; the
+# copy's own end cannot reach the caller.
+case_removal_handed_over() {
+    start_coded run 'C:\Program Files\Round Trip ExitThree\uninstall.exe'
+    box 'ExitThree Uninstall' 'Are you sure you want to completely remove Round Trip ExitThree?' '&Yes'
+}
+after_removal_handed_over() {
+    box 'ExitThree Uninstall' 'Round Trip ExitThree has been succesfully removed from your computer.' OK
+    qm_assert_no_file "$(qm_cdrive 'Program Files/Round Trip ExitThree')"
+    wait_copies_gone
+}
+
 # ---- the table: case and the exit code it must end with ---------------------------
 # no_package first: its start-up makes the shell folders the prefix lacks,
 # so the snapshot of silent_removal sees only what that case changes.
@@ -213,6 +225,7 @@ CASES=(
     'silent_removal 0'
     'silent_removal_in_use 3010'
     'removal_declined 1'
+    'removal_handed_over 0'
 )
 for row in "${CASES[@]}"; do
     set -- $row
