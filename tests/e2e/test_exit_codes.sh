@@ -117,7 +117,7 @@ case_silent_file_in_use() {
     qm_assert_contains "$(qm_robot text "$C" 65535)" 'is in use' "in-use question"
     qm_robot click "$C" '&No'
     local n=0
-    until qm_robot text "$C" 65535 | grep -q 'restart'; do
+    until qm_robot text "$C" 65535 | grep -q 'can only be replaced when the computer restarts'; do
         n=$((n + 1))
         [ $n -lt 50 ] || qm_fail "no restart question"
         sleep 0.1
