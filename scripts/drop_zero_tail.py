@@ -31,7 +31,8 @@ def main():
         fail("no PE header")
     count, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
     optional = pe + 24
-    file_alignment, headers_size = struct.unpack_from("<I", data, optional + 36)[0], struct.unpack_from("<I", data, optional + 60)[0]
+    file_alignment = struct.unpack_from("<I", data, optional + 36)[0]
+    headers_size = struct.unpack_from("<I", data, optional + 60)[0]
     table = optional + optional_size
     if not count or table + 40 * count > headers_size or not file_alignment or headers_size > len(data):
         fail("bad section table")

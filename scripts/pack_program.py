@@ -27,10 +27,10 @@ import zlib
 
 SECTIONS = (b".text", b".data", b".rsrc", b".unpack")
 TAG = b"QMUNPACK"
-# The unpacker's header (UnpackHeader): tag, its entry, seven fields the
+# The unpacker's header (UnpackHeader): tag, its entry, eight fields the
 # packer fills in, the two import slots, and the zero that ends them.
-HEADER = struct.Struct("<8sI7I3I")
-IMPORT_SLOTS_AT = 8 + 4 + 7 * 4
+HEADER = struct.Struct("<8sI8I3I")
+IMPORT_SLOTS_AT = 8 + 4 + 8 * 4
 RELOCS_STRIPPED = 0x0001
 DYNAMIC_BASE = 0x0040
 # Directories the unpacked program may have: imports, resources, the import
@@ -190,8 +190,8 @@ def pack(image):
     slots_at = unpack["va"] + IMPORT_SLOTS_AT
     imports, entries = kernel32_imports(imports_at, slots_at)
     header = HEADER.pack(TAG, unpack_va, image.base, image.base + unpack["va"] + stream_at, len(stream),
-                         image.base + text["va"], len(memory), image.directory(DIR_IMPORT)[0],
-                         image.base + entry, entries[0], entries[1], 0)
+                         image.base + text["va"], len(memory), zlib.adler32(memory),
+                         image.directory(DIR_IMPORT)[0], image.base + entry, entries[0], entries[1], 0)
     body = header + stub[HEADER.size:]
     body += bytes(stream_at - len(body)) + stream
     body += bytes(imports_at - unpack["va"] - len(body)) + imports
@@ -249,7 +249,8 @@ def main():
     data = open(path, "rb").read()
     packed = pack(Image(data))
     if len(packed) >= len(data):
-        fail("the packed program (%d bytes) is not smaller than the program (%d bytes)" % (len(packed), len(data)))
+        fail("the packed program (%d bytes) is not smaller than the program (%d bytes)"
+             % (len(packed), len(data)))
     open(path, "wb").write(packed)
 
 

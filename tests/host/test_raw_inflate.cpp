@@ -100,7 +100,8 @@ const struct {
 TEST(RawInflate, InflatesWhatZlibDeflates) {
     for (const Input& input : Inputs()) {
         for (auto s : kSettings) {
-            SCOPED_TRACE(testing::Message() << input.name << ", level " << s.level << ", strategy " << s.strategy);
+            SCOPED_TRACE(testing::Message() << input.name << ", level " << s.level << ", strategy "
+                                            << s.strategy);
             Bytes stream = Deflate(input.data, s.level, s.strategy);
             Bytes exact(input.data.size()), roomy(input.data.size() + 100);
             ASSERT_EQ(Inflate(stream, exact), (LONG)input.data.size());
@@ -122,7 +123,8 @@ TEST(RawInflate, RefusesCutStreams) {
         // The last byte holds the end of the final block: any cut loses it.
         for (size_t cut = 1; cut <= stream.size(); cut += 1 + cut / 8) {
             Bytes part(stream.begin(), stream.end() - cut);
-            EXPECT_EQ(Inflate(part, out), -1) << "level " << s.level << " strategy " << s.strategy << " cut " << cut;
+            EXPECT_EQ(Inflate(part, out), -1)
+                << "level " << s.level << " strategy " << s.strategy << " cut " << cut;
         }
     }
 }
@@ -171,9 +173,14 @@ struct BitWriter {
 
 // Fixed-code block headers and symbols.
 BitWriter FixedBlock() { return BitWriter().Value(1, 1).Value(1, 2); }
-BitWriter& Literal(BitWriter& w, int byte) { return byte < 144 ? w.Code(0x30 + byte, 8) : w.Code(0x190 + byte - 144, 9); }
+BitWriter& Literal(BitWriter& w, int byte) {
+    return byte < 144 ? w.Code(0x30 + byte, 8) : w.Code(0x190 + byte - 144, 9);
+}
 BitWriter& Length3Distance1(BitWriter& w) { return w.Code(1, 7).Code(0, 5); }
 BitWriter& EndOfBlock(BitWriter& w) { return w.Code(0, 7); }
+// A final dynamic block of 257 literal and 1 distance codes, whose code
+// length code has four entries; they follow.
+BitWriter Dynamic() { return BitWriter().Value(1, 1).Value(2, 2).Value(0, 14); }
 
 }  // namespace
 
@@ -199,9 +206,9 @@ TEST(RawInflate, HandMadeStreams) {
         {"no final block", openEnded.bytes, -1, ""},
         {"nothing at all", {}, -1, ""},
         // four code-length codes of one bit each
-        {"over-subscribed code", BitWriter().Value(1, 1).Value(2, 2).Value(0, 14).Value(0x249, 12).bytes, -1, ""},
+        {"over-subscribed code", Dynamic().Value(0x249, 12).bytes, -1, ""},
         // code lengths 1 for symbols 16 and 0; the first symbol repeats nothing
-        {"repeat of no length", BitWriter().Value(1, 1).Value(2, 2).Value(0, 14).Value(1, 3).Value(0, 6).Value(1, 3).Code(1, 1).Value(0, 2).bytes, -1, ""},
+        {"repeat of no length", Dynamic().Value(1, 3).Value(0, 6).Value(1, 3).Code(1, 1).Value(0, 2).bytes, -1, ""},
     };
     for (const auto& c : cases) {
         Bytes out(16);
