@@ -97,8 +97,13 @@ target_link_options(quillmount PRIVATE -Os -flto -flto-partition=none -static -n
     -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
 if(QM_PACK)
+  # The program as linked stays in the build tree for the packer's test.
+  set(QM_LINKED ${CMAKE_BINARY_DIR}/quillmount-linked.exe)
   add_custom_command(TARGET quillmount POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmount> ${QM_LINKED}
     COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/pack_program.py $<TARGET_FILE:quillmount> VERBATIM)
+  add_test(NAME win.pack_program COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/test_pack_program.py
+           ${CMAKE_SOURCE_DIR}/scripts/pack_program.py ${QM_LINKED})
 else()
   # The uninitialised data shares a section with .data (program_layout.ld);
   # its zeros need not be in the file.
