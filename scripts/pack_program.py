@@ -9,7 +9,7 @@ three sections:
 
   .text    the range .text and .data span, with no file data: the loader
            gives it zeros, the unpacker inflates the program into it
-  .rsrc    unchanged, so the icon, manifest and version stay readable
+  .rsrc    unchanged, so the icon and version stay readable in the file
   .unpack  the unpacker, the stream, and an import table of kernel32's
            LoadLibraryA and GetProcAddress only
 
