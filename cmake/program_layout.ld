@@ -33,7 +33,7 @@ SECTIONS
      packer (pack_program.py) to compress; unpacked, drop_zero_tail.py
      leaves the zeros of the uninitialised data out of the file. */
   .data BLOCK(__section_alignment__) : { *(.data) *(SORT(.data$*)) *(.bss) *(COMMON) }
-  /* Past the packed range: the icon, manifest and version stay readable in
+  /* Past the packed range: the icon and version stay readable in
      the file. */
   .rsrc BLOCK(__section_alignment__) : SUBALIGN(4) { KEEP (*(.rsrc)) KEEP (*(SORT(.rsrc$*))) }
   /* The start-up unpacker (isolate_unpacker.py gives its sections this
