@@ -29,8 +29,15 @@ SECTIONS
     KEEP (SORT(*)(.idata$6))
     KEEP (SORT(*)(.idata$7))
   }
-  .rsrc BLOCK(__section_alignment__) : SUBALIGN(4) { KEEP (*(.rsrc)) KEEP (*(SORT(.rsrc$*))) }
-  /* Last, so that drop_zero_tail.py can leave its zeros out of the file. */
+  /* Right after the code, so that code and data are one range for the
+     packer (pack_program.py) to compress; unpacked, drop_zero_tail.py
+     leaves the zeros of the uninitialised data out of the file. */
   .data BLOCK(__section_alignment__) : { *(.data) *(SORT(.data$*)) *(.bss) *(COMMON) }
+  /* Past the packed range: the icon and version stay readable in
+     the file. */
+  .rsrc BLOCK(__section_alignment__) : SUBALIGN(4) { KEEP (*(.rsrc)) KEEP (*(SORT(.rsrc$*))) }
+  /* The start-up unpacker (isolate_unpacker.py gives its sections this
+     prefix), header first; empty, and so left out, in an unpacked build. */
+  .unpack BLOCK(__section_alignment__) : { KEEP (*(.unpack.head)) *(.unpack.*) }
   /DISCARD/ : { *(.eh_frame*) *(.pdata*) *(.drectve) *(.note.GNU-stack) *(.gnu.lto_*) *(.debug*) }
 }

@@ -9,6 +9,10 @@ list(FILTER QM_WIN_SOURCES EXCLUDE REGEX "_host\\.cpp$")
 # the zlib support that must win over the archive's own objects.
 set(QM_PROGRAM_ONLY ${CMAKE_SOURCE_DIR}/startup/entry.cpp ${CMAKE_SOURCE_DIR}/package/zlib_support_win.cpp)
 list(REMOVE_ITEM QM_WIN_SOURCES ${QM_PROGRAM_ONLY})
+# The start-up unpacker and the inflater it carries build apart (below).
+set(QM_UNPACKER ${CMAKE_SOURCE_DIR}/startup/unpack_win.cpp)
+set(QM_UNPACKER_INPUTS ${QM_UNPACKER} ${CMAKE_SOURCE_DIR}/util/raw_inflate.cpp ${CMAKE_SOURCE_DIR}/util/raw_inflate.h)
+list(REMOVE_ITEM QM_WIN_SOURCES ${QM_UNPACKER} ${CMAKE_SOURCE_DIR}/util/raw_inflate.cpp)
 
 # Windows keeps the stack 4-byte aligned and nothing here needs more, so the
 # 16-byte realignment is dropped; functions called once stay out of line,
@@ -51,9 +55,38 @@ add_custom_command(OUTPUT ${QM_INFLATE_OBJ}
   DEPENDS ${QM_ZLIB_ARCHIVE} ${CMAKE_SOURCE_DIR}/scripts/trim_inflate.py VERBATIM)
 set_source_files_properties(${QM_INFLATE_OBJ} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
 
+# The program travels compressed: its code and data are inflated at start by
+# a small unpacker that scripts/pack_program.py puts in front of them. Off,
+# the program is linked as it runs (some virus scanners distrust packed
+# programs).
+option(QM_PACK "Compress the setup program's code and data in its file" ON)
+set(QM_PACKED_OBJECTS)
+if(QM_PACK)
+  # On its own, without link-time optimisation or library calls, so that
+  # everything it runs lies in its own uncompressed section.
+  set(QM_UNPACK_RAW ${CMAKE_BINARY_DIR}/unpack_raw.obj)
+  set(QM_UNPACK_OBJ ${CMAKE_BINARY_DIR}/unpack.obj)
+  set(QM_UNPACK_WERROR)
+  if(QM_WERROR)
+    set(QM_UNPACK_WERROR -Werror)
+  endif()
+  add_custom_command(OUTPUT ${QM_UNPACK_OBJ}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -Wall -Wextra ${QM_UNPACK_WERROR}
+            -I${CMAKE_SOURCE_DIR} -DWINVER=0x0500 -D_WIN32_WINNT=0x0500
+            -Os -fno-lto -ffreestanding -fno-tree-loop-distribute-patterns -fno-exceptions -fno-rtti
+            -fno-asynchronous-unwind-tables -fno-stack-protector -fno-ident
+            -mpreferred-stack-boundary=2 -malign-data=abi -c ${QM_UNPACKER} -o ${QM_UNPACK_RAW}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/isolate_unpacker.py ${CMAKE_NM} ${CMAKE_OBJCOPY}
+            ${QM_UNPACK_RAW} ${QM_UNPACK_OBJ}
+    DEPENDS ${QM_UNPACKER_INPUTS} ${CMAKE_SOURCE_DIR}/util/platform.h
+            ${CMAKE_SOURCE_DIR}/scripts/isolate_unpacker.py VERBATIM)
+  set_source_files_properties(${QM_UNPACK_OBJ} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+  set(QM_PACKED_OBJECTS ${QM_UNPACK_OBJ})
+endif()
+
 set(QM_RC ${CMAKE_SOURCE_DIR}/ui/quillmount.rc)
 set_source_files_properties(${QM_RC} PROPERTIES OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/ui/quillmount.ico;${CMAKE_SOURCE_DIR}/ui/resource.h")
-add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC} ${QM_INFLATE_OBJ})
+add_executable(quillmount WIN32 ${QM_PROGRAM_ONLY} ${QM_RC} ${QM_INFLATE_OBJ} ${QM_PACKED_OBJECTS})
 set_target_properties(quillmount PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 target_compile_options(quillmount PRIVATE ${QM_SIZE_FLAGS})
 target_link_libraries(quillmount qm_core ${QM_WIN_LIBS})
@@ -63,10 +96,20 @@ target_link_options(quillmount PRIVATE -Os -flto -flto-partition=none -static -n
     -Wl,--gc-sections -s -Wl,--enable-stdcall-fixup -Wl,--disable-reloc-section
     -Wl,-T,${CMAKE_SOURCE_DIR}/cmake/program_layout.ld)
 set_target_properties(quillmount PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUT})
-# The uninitialised data shares the last section with .data (program_layout.ld);
-# its zeros need not be in the file.
-add_custom_command(TARGET quillmount POST_BUILD
-  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/drop_zero_tail.py $<TARGET_FILE:quillmount> VERBATIM)
+if(QM_PACK)
+  # The program as linked stays in the build tree for the packer's test.
+  set(QM_LINKED ${CMAKE_BINARY_DIR}/quillmount-linked.exe)
+  add_custom_command(TARGET quillmount POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:quillmount> ${QM_LINKED}
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/pack_program.py $<TARGET_FILE:quillmount> VERBATIM)
+  add_test(NAME win.pack_program COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/scripts/test_pack_program.py
+           ${CMAKE_SOURCE_DIR}/scripts/pack_program.py ${QM_LINKED})
+else()
+  # The uninitialised data shares a section with .data (program_layout.ld);
+  # its zeros need not be in the file.
+  add_custom_command(TARGET quillmount POST_BUILD
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/drop_zero_tail.py $<TARGET_FILE:quillmount> VERBATIM)
+endif()
 
 # Windows-side tests: console programs run under Wine through the emulator.
 file(GLOB QM_WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)

@@ -5,4 +5,5 @@ list(APPEND QM_PORTABLE
   ${CMAKE_SOURCE_DIR}/util/text.cpp
   ${CMAKE_SOURCE_DIR}/util/fields.cpp
   ${CMAKE_SOURCE_DIR}/util/percent.cpp
+  ${CMAKE_SOURCE_DIR}/util/raw_inflate.cpp
 )

@@ -5,7 +5,9 @@
 # Damage to the package's layout (sizes and offsets pointing outside the
 # file, a cut-off script) is caught even when the script turned the checksum
 # off; a wrong stored checksum only when it is on; with the check off the
-# same program goes on to its own "... Setup" window.
+# same program goes on to its own "... Setup" window. The program itself
+# travels deflated in the file; a damaged stream is refused the same way
+# before any of the program runs.
 set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
@@ -49,6 +51,19 @@ elif kind == 'start':           # the package start lies beyond the file
 elif kind == 'script':          # the script claims more than inflation can give
     size_at = start + struct.unpack_from('<I', data, start + 4)[0]
     struct.pack_into('<I', data, size_at, 0xFFFFFFF0)
+else:                           # the packed program: its unpacker's header
+    at = data.find(b'QMUNPACK')  # opens the section .unpack
+    base, stream, size = struct.unpack_from('<3I', data, at + 12)
+    pe = struct.unpack_from('<I', data, 0x3C)[0]
+    table = pe + 24 + struct.unpack_from('<H', data, pe + 20)[0]
+    va = next(struct.unpack_from('<I', data, s + 12)[0] for s in range(table, at, 40) if data[s:s + 8] == b'.unpack\0')
+    if kind == 'program-bytes':  # three bytes of the stream changed
+        for i in (3, 2, 1):
+            data[at + stream - base - va + size // i - 1] ^= 0x5A
+    elif kind == 'program-size':  # the stream said to be shorter than it is
+        struct.pack_into('<I', data, at + 20, size // 2)
+    else:                       # the program's stored check no longer matches
+        struct.pack_into('<I', data, at + 32, struct.unpack_from('<I', data, at + 32)[0] ^ 0x10001)
 open(sys.argv[2], 'wb').write(data)
 PY
 }
@@ -92,3 +107,13 @@ for kind in cut script-size table start script; do
     damage "$QM_TMP/unchecked.exe" "$QM_TMP/$kind.exe" "$kind"
     damaged "$kind-unchecked" "$QM_TMP/$kind.exe"
 done
+
+# An unpacked build (QM_PACK=OFF) has no stream to damage.
+if grep -qa QMUNPACK "$QM_EXE"; then
+    for kind in program-bytes program-size program-check; do
+        damage "$QM_TMP/unchecked.exe" "$QM_TMP/$kind.exe" "$kind"
+        damaged "$kind-unchecked" "$QM_TMP/$kind.exe"
+    done
+else
+    qm_log "the program is not packed: no stream to damage"
+fi

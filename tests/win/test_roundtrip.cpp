@@ -24,6 +24,21 @@ static void FixturePath(char* out, size_t size) {
     snprintf(out, size, "%s\\fixtures\\roundtrip-setup.exe", self);
 }
 
+// The size of build\quillmount.exe, the program image the fixture was made
+// from; 0 when it cannot be read.
+static DWORD ProgramSize() {
+    char path[MAX_PATH];
+    FixturePath(path, sizeof path);
+    *strrchr(path, '\\') = 0;
+    *strrchr(path, '\\') = 0;
+    strcat(path, "\\quillmount.exe");
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    DWORD size = GetFileSize(file, 0);
+    CloseHandle(file);
+    return size == INVALID_FILE_SIZE ? 0 : size;
+}
+
 static DWORD WordAt(HANDLE file, DWORD at) {
     BYTE b[4] = {};
     DWORD got = 0;
@@ -39,8 +54,12 @@ static void CheckLayout(CaseRun& run) {
     ReadFile(app.selfFile, header, sizeof header, &got, 0);
     ProgramHeader fields;
     ParseProgramHeader(header, fields);
-    // The real program image is beyond 64 KiB: the high word is in use.
-    run.Check(LoadWord16(header + HEADER_PACKAGE_START_HIGH) != 0, "layout", 0, "high word set");
+    // The package follows the program image, in both words of the start:
+    // the high one is in use once the image reaches 64 KiB.
+    DWORD image = ProgramSize();
+    run.Check(image != 0, "layout", 0, "program image found");
+    run.SameNumber(fields.packageStart, (long)image, "layout", 4);
+    run.SameNumber(LoadWord16(header + HEADER_PACKAGE_START_HIGH), (long)(image >> 16), "layout", 5);
     run.SameNumber(app.packageHeader[0], 12, "layout", 1);
     run.SameNumber(WordAt(app.selfFile, fields.packageStart + app.packageHeader[1]),
                    (long)app.scriptSize, "layout", 2);
