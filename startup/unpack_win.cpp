@@ -89,8 +89,8 @@ static DWORD Adler32(const BYTE* p, DWORD n) {
     return b << 16 | a;
 }
 
-// What this returns is the exit code, as the program's own refusals end
-// with 0.
+// What this returns is the exit code: a program that cannot unpack itself
+// cannot run, as with a damaged package (4).
 extern "C" int UnpackProgram() {
     const UnpackHeader& h = unpackHeader;
     BYTE* base = (BYTE*)(ULONG_PTR)h.base;
@@ -98,9 +98,9 @@ extern "C" int UnpackProgram() {
     if (RawInflate((const BYTE*)(ULONG_PTR)h.stream, h.streamSize, image, h.imageSize) != (LONG)h.imageSize ||
         Adler32(image, h.imageSize) != h.adler32) {
         Complain("The setup file is damaged!", "Quillmount");
-        return 0;
+        return 4;
     }
-    if (!BindImports(base, (const IMAGE_IMPORT_DESCRIPTOR*)(base + h.imports))) return 0;
+    if (!BindImports(base, (const IMAGE_IMPORT_DESCRIPTOR*)(base + h.imports))) return 4;
     ((void (*)())(ULONG_PTR)h.entry)();
     return 0;
 }

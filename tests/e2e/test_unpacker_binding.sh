@@ -2,7 +2,7 @@
 # The packed program binds its own imports at start, where the loader would
 # have: a library or a function the system lacks stops it with a box naming
 # what is missing (the library as text; or the function, captioned with its
-# library), the error icon, nothing else, and exit code 0. Made from the
+# library), the error icon, nothing else, and exit code 4. Made from the
 # program as linked (build/win/quillmount-linked.exe) with one import name
 # changed, then packed; the same image unchanged reaches the program's own
 # box about the missing package.
@@ -31,7 +31,7 @@ PY
     cp "$QM_TMP/$1.exe" "$(qm_cdrive "$1.exe")"
 }
 
-# stops NAME CAPTION TEXT: the box and nothing else, then exit code 0.
+# stops NAME CAPTION TEXT: the box and nothing else, then exit code 4.
 stops() {
     local name=$1 windows rc
     qm_log "case: $name"
@@ -43,7 +43,7 @@ stops() {
     qm_assert_eq "$2;" "$windows" "$name: visible windows"
     qm_robot click "$2" OK
     rc=$(qm_finish "$name" 15)
-    qm_assert_eq 0 "$rc" "$name: exit code"
+    qm_assert_eq 4 "$rc" "$name: exit code"
 }
 
 variant unchanged RevertToSelf RevertToSelf
