@@ -1,11 +1,13 @@
 // The program's only entry: the initialisation stages, the choice between
-// setup and uninstall mode, and the shutdown. Every path ends in ExitProcess(0).
+// setup and uninstall mode, and the shutdown. Every path ends in ExitProcess
+// with the run's exit code, the last line of the run's log.
 #include "startup/command_line.h"
 #include "startup/mode.h"
 #include "startup/run_modes.h"
 #include "startup/stages.h"
 #include "state/app_state.h"
 #include "util/heap.h"
+#include "util/run_log.h"
 
 static bool StartUp() {
     if (!RunStage(0)) return false;
@@ -20,7 +22,8 @@ static bool StartUp() {
 extern "C" void EntryPoint() {
     // The one initial value that is not a constant.
     app.selfFile = INVALID_HANDLE_VALUE;
-    if (StartUp()) {
+    // The options after a silent switch are refused before anything changes.
+    if (StartUp() && (!SilentSwitchGiven() || ReadRunOptions())) {
         char* logPath = DefaultLogPath();
         bool uninstall = IsInstallationLog(logPath);
         MemRelease(logPath);
@@ -30,5 +33,6 @@ extern "C" void EntryPoint() {
             RunSetupMode();
     }
     Shutdown();
-    ExitProcess(0);
+    RunLogNumber("End of the run, exit code %lu", (LONG)app.exitCode);
+    ExitProcess(app.exitCode);
 }

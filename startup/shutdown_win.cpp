@@ -39,6 +39,8 @@ static void CloseHandles() {
     CloseHandleField(app.uninstallDoneEvent);
 }
 
+void SetExitCode(DWORD code) { app.exitCode = code; }
+
 void Shutdown() {
     ReleaseDrawingObjects();
     if (app.richEditLibrary) FreeLibrary(app.richEditLibrary);

@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "ui/dialog_bundle.h"
 #include "ui/resource.h"
+#include "util/run_log.h"
 
 struct Question {
     const char* caption;
@@ -40,6 +41,12 @@ static INT_PTR CALLBACK YesAllDialogProc(HWND dialog, UINT message, WPARAM wPara
 }
 
 int AskYesYesToAllNo(HWND owner, const char* caption, const char* text) {
+    if (NoBoxes()) {
+        // Keeping the shared file is the answer that harms nothing.
+        RunLog("Question: ", text);
+        RunLog("Answered without a box: No");
+        return ANSWER_NO;
+    }
     Question question = {caption, text};
     INT_PTR answer = BundledDialogBox(IDD_YES_ALL, owner, YesAllDialogProc, (LPARAM)&question);
     // A dialog that cannot be shown keeps the file, as No would.

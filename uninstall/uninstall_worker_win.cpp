@@ -82,7 +82,7 @@ static bool SharedFileGoes(const UninstallRun& run, const char* path) {
     MemRelease(text);
     MemRelease(folder);
     if (answer == ANSWER_YES_TO_ALL &&
-        MessageBoxA(run.window, kConfirmAllText, "Confirm Operation", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        AskOrAnswer(run.window, kConfirmAllText, "Confirm Operation", MB_YESNO | MB_ICONQUESTION) == IDYES)
         app.removeAllSharedFiles = 1;
     return answer == ANSWER_YES || answer == ANSWER_YES_TO_ALL;
 }

@@ -70,6 +70,7 @@ int main() {
     run.Check(BindArrayFunctions(), "arrays", 1, "binding twice succeeds at once");
     RunAllUtilCases(run);
     RunCommandLineCases(run);
+    RunOptionCases(run);
     RunLogPathCases(run);
 
     char root[MAX_PATH];
