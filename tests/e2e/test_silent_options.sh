@@ -23,6 +23,8 @@ fi
 qm_begin
 mkdir -p "$QM_TMP/small"
 mount -t tmpfs -o size=1m tmpfs "$QM_TMP/small"
+# The rig's clean-up runs last, with the test's exit status.
+trap 'rc=$?; set +e; umount -l "$QM_TMP/small"; (exit $rc); _qm_end' EXIT
 ln -s "$QM_TMP/small" "$WINEPREFIX/dosdevices/s:"
 
 src=$QM_TMP/src
@@ -264,7 +266,7 @@ rc=$(run_quietly inuse S /NOBOXES '/D=C:\In Use' '/LOG=C:\inuse.txt')
 log=$(qm_cdrive inuse.txt)
 log_says "$log" "Question: The file $busy is in use by another program.  Close that program and click Yes to try again, or click No to replace the file when the computer restarts." \
     'Answered without a box: No' 'Installation completed' \
-    'Question: Some files are in use and can only be replaced when the computer restarts.  Restart now?'
+    'Question: The computer must be restarted to finish the installation.  Restart now?'
 [ "$(tr -d '\r' <"$log" | grep -c '^Answered without a box: No$')" = 2 ] || qm_fail "not two questions answered No"
 log_ends "$log" "$rc"
 : >"$release"
