@@ -38,7 +38,7 @@ void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool wr
     if (LineIndexFind(logIndex, app.logLines, line) < 0) {
         ListAppend(app.logLines, line);
         if (writeNow) WriteLine(logFile, line);
-        RunLogAction(line);
+        RunLogAction("", line);
     }
     MemRelease(line);
 }

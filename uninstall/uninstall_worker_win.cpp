@@ -16,6 +16,7 @@
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
+#include "util/run_log.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
 
@@ -155,6 +156,7 @@ static const char* StatusText(char kind) {
 
 static void UndoLine(const UninstallRun& run, const char* line) {
     if (!line || !line[0]) return;
+    RunLogAction("Undoing ", line);
     SplitFields(line[1] ? line + 2 : "", true);
     FieldCopies f;
     CopyFields(f, LOG_LINE_FIELDS);

@@ -17,8 +17,8 @@ void RunLogNumber(const char* format, LONG number);
 void SetNoBoxes();
 // Message boxes are not shown; each question gets its default answer.
 bool NoBoxes();
-// The installation log's action line, in words ("file: ...").
-void RunLogAction(const char* line);
+// The installation log's action line in words after prefix ("file: ...").
+void RunLogAction(const char* prefix, const char* line);
 #endif
 
 #endif

@@ -46,9 +46,9 @@ void RunLogNumber(const char* format, LONG number) {
 void SetNoBoxes() { runLog.noBoxes = true; }
 bool NoBoxes() { return runLog.noBoxes; }
 
-void RunLogAction(const char* line) {
+void RunLogAction(const char* prefix, const char* line) {
     static const char* const kinds[] = {"folder: ",          "file: ",     "registry value: ",
                                         "run at removal: ",  "registry key: ", "call at removal: ",
                                         "shared file: ",     "shortcut: "};
-    if (runLog.file && line[0] >= 'a' && line[0] <= 'h' && line[1] == ',') RunLog(kinds[line[0] - 'a'], line + 2);
+    if (runLog.file && line[0] >= 'a' && line[0] <= 'h' && line[1] == ',') RunLog(prefix, kinds[line[0] - 'a'], line + 2);
 }

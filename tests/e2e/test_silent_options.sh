@@ -243,8 +243,8 @@ same_as "$QM_TMP/clean" "unusable folder"
 qm_log "case: /NOBOXES on a drive too small"
 rc=$(run_quietly full S '/D=S:\Options Test' /NOBOXES '/LOG=C:\full.txt')
 log=$(qm_cdrive full.txt)
-log_says "$log" 'Installing into S:\Options Test' 'Answered without a box: Cancel' \
-    'Installation stopped; what it had done is rolled back'
+log_says "$log" 'Installing into S:\Options Test' 'folder: "S:\Options Test"' 'Answered without a box: Cancel' \
+    'Installation stopped; what it had done is rolled back' 'Undoing folder: "S:\Options Test"'
 tr -d '\r' <"$log" | grep -q '^Question: .*S:\\Options Test\\big.dat' || {
     cat "$log" >&2
     qm_fail "the log does not name the file the drive could not take"
