@@ -9,6 +9,7 @@
 # know is refused before anything changes: a box listing the options, or
 # with /NOBOXES only exit code 1 and a line in the log. Every value of the
 # uninstall entry is read back with its type, and the removal takes the key.
+# Undoing a shared file without boxes keeps it, as the question advises.
 #
 # Drive S: is a 1 MiB file system made for the test, too small for the
 # product; the test runs in its own mount namespace so it goes with it.
@@ -276,3 +277,50 @@ qm_assert_file "$(qm_cdrive 'In Use/uninstall.exe')"
 qm_assert_eq "$(printf 'old\r\n')" "$(cat "$(qm_cdrive 'In Use/notes.txt')")" "held file before a restart"
 pending=$(qm_reg_query 'HKLM\System\CurrentControlSet\Control\Session Manager' PendingFileRenameOperations)
 qm_assert_contains "$pending" "$busy" "pending replacement of the held file"
+
+# ---- /NOBOXES: the rollback's shared-file question keeps the file -------------------
+# A second product: a shared file, then a registry key that cannot be made.
+mkdir -p "$src/shared"
+printf 'shared\r\n' >"$src/shared/opt-shared.dat"
+cat >"$src/shared.toml" <<'TOML'
+[product]
+name = "Shared Options"
+key = "SharedOptions"
+
+[[files]]
+source = "shared"
+destination = "<CommonFiles>\\SharedOptions"
+shared = true
+
+[[registry]]
+root = "HKPD"
+key = "Software\\SharedOptions"
+name = "Bad"
+data = "1"
+TOML
+qm_pack "$src/shared.toml" "$QM_TMP/shared-setup.exe"
+SETUP=$QM_TMP/shared-setup.exe
+KEYS=('HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SharedOptions'
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs')
+shared='C:\Program Files\Common Files\SharedOptions\opt-shared.dat'
+# The system's list of shared files exists, with another program's count.
+qm_reg_add 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' 'C:\other\other.dll' REG_DWORD 1
+snapshot "$QM_TMP/clean"
+qm_log "case: /NOBOXES undoing a shared file"
+rc=$(run_quietly shared S /NOBOXES '/LOG=C:\shared.txt')
+log=$(qm_cdrive shared.txt)
+log_says "$log" "shared file: \"$shared\"" \
+    'Installation stopped; what it had done is rolled back' "Undoing shared file: \"$shared\"" \
+    'Answered without a box: No'
+tr -d '\r' <"$log" | grep -q '^Question: The registry key HKPD\\Software\\SharedOptions cannot be created\.' ||
+    qm_fail "the log lacks the registry question"
+tr -d '\r' <"$log" | grep -q '^Question: The system indicates that the following shared file is no longer used by any programs\.' ||
+    qm_fail "the log lacks the shared-file question"
+[ "$(tr -d '\r' <"$log" | grep -c '^Answered without a box: No$')" = 2 ] || qm_fail "not two questions answered No"
+log_ends "$log" "$rc"
+rm -f "$log"
+# Everything is as before but the kept file and its folder; its count is gone.
+qm_assert_eq "$(printf 'shared\r\n')" "$(cat "$(qm_cdrive 'Program Files/Common Files/SharedOptions/opt-shared.dat')")" "kept shared file"
+qm_reg_exists 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' "$shared" && qm_fail "a count of the kept file"
+rm -rf "$(qm_cdrive 'Program Files/Common Files/SharedOptions')"
+same_as "$QM_TMP/clean" "undone shared file"
