@@ -32,7 +32,8 @@ extern "C" void EntryPoint() {
         else
             RunSetupMode();
     }
+    DWORD code = app.exitCode;
     Shutdown();
-    RunLogNumber("End of the run, exit code %lu", (LONG)app.exitCode);
-    ExitProcess(app.exitCode);
+    RunLogNumber("End of the run, exit code %lu", (LONG)code);
+    ExitProcess(code);
 }

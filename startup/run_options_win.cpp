@@ -2,7 +2,6 @@
 // run's log opens first (so everything after is in it), then the no-boxes
 // mode; an option that cannot be used ends the run with exit code 1.
 #include "startup/command_line.h"
-#include "startup/stages.h"
 #include "state/app_state.h"
 #include "util/heap.h"
 #include "util/messages.h"
@@ -49,7 +48,7 @@ bool ReadRunOptions() {
     LogStart();
     if (refused) {
         MessageBoxArgs(0, "Quillmount", kOptionsText, refused, MB_ICONERROR);
-        SetExitCode(1);
+        SetExitCode(EXIT_CANCELLED);
     }
     MemRelease(line);
     return !refused;

@@ -39,8 +39,6 @@ static void CloseHandles() {
     CloseHandleField(app.uninstallDoneEvent);
 }
 
-void SetExitCode(DWORD code) { app.exitCode = code; }
-
 void Shutdown() {
     ReleaseDrawingObjects();
     if (app.richEditLibrary) FreeLibrary(app.richEditLibrary);

@@ -2,14 +2,10 @@
 #ifndef QM_STARTUP_STAGES_H
 #define QM_STARTUP_STAGES_H
 
-#include "util/platform.h"
-
 // Runs stage n; on failure it has shown its own message box.
 bool RunStage(int n);
 // Releases everything in its fixed order; called once, before ExitProcess.
 void Shutdown();
-// The exit code the process ends with (0 unless set).
-void SetExitCode(DWORD code);
 // Stage 1's colour-specification rule lives with the wizard's colours.
 #include "ui/colors.h"
 

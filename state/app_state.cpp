@@ -54,6 +54,8 @@ void ReleaseOwnedFields() {
     for (StringList AppState::*list : kOwnedLists) ListDestroy(app.*list);
 }
 
+void SetExitCode(DWORD code) { app.exitCode = code; }
+
 void ResetAppState() {
     for (PageRecord& page : pageRecords) page = PageRecord();
     for (int id = 0; id < LANGUAGE_SLOTS; ++id)

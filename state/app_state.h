@@ -80,9 +80,8 @@ struct AppState {
     LONG argc = 0;
     LONG silentMode = 0;
     // The /D= option after the silent switch (the run's log and the no-boxes
-    // mode are held by util/run_log); the code the process ends with.
+    // mode are held by util/run_log).
     char* installFolderOption = 0;
-    DWORD exitCode = 0;
     char* FolderBuffer = 0;  // FOLDER_BUFFER_SIZE characters, from stage 0
     StringList ResolvedFolders = 0;
 
@@ -192,6 +191,8 @@ struct AppState {
     BYTE removeAllSharedFiles = 0;
     StringList deleteAtReboot = 0;
     StringList leftovers = 0;
+    // What the process ends with (an ExitCode); changed only by SetExitCode.
+    DWORD exitCode = 0;
 
     // The last two groups start as zero throughout; zeros at the end of the
     // record stay out of the program file (scripts/drop_zero_tail.py).
@@ -241,6 +242,19 @@ struct AppState {
 };
 
 extern constinit AppState app;
+
+// The process's exit codes, for the scripts that run it.
+enum ExitCode {
+    EXIT_DONE = 0,
+    EXIT_CANCELLED = 1,
+    EXIT_FAILED = 2,           // rolled back, or completed with skipped errors
+    EXIT_REQUIREMENTS = 3,     // the machine does not meet the requirements
+    EXIT_CANNOT_RUN = 4,       // damaged or missing package, start-up failure
+    EXIT_RESTART_NEEDED = 3010,
+};
+
+// Every exit-code decision passes here.
+void SetExitCode(DWORD code);
 
 // What the record owns on the private heap, listed once: stage 0 creates
 // the lists, shutdown releases the blocks, texts and lists, and the tests
