@@ -19,18 +19,23 @@ static bool StartUp() {
     return true;
 }
 
+static void RunChosenMode() {
+    char* logPath = DefaultLogPath();
+    bool uninstall = IsInstallationLog(logPath);
+    MemRelease(logPath);
+    if (uninstall)
+        RunUninstallMode();
+    else
+        RunSetupMode();
+}
+
 extern "C" void EntryPoint() {
     // The one initial value that is not a constant.
     app.selfFile = INVALID_HANDLE_VALUE;
-    // The options after a silent switch are refused before anything changes.
-    if (StartUp() && (!SilentSwitchGiven() || ReadRunOptions())) {
-        char* logPath = DefaultLogPath();
-        bool uninstall = IsInstallationLog(logPath);
-        MemRelease(logPath);
-        if (uninstall)
-            RunUninstallMode();
-        else
-            RunSetupMode();
+    if (StartUp()) {
+        // The options after a silent switch are refused before anything
+        // changes (the refusal has set its exit code).
+        if (!SilentSwitchGiven() || ReadRunOptions()) RunChosenMode();
     }
     DWORD code = app.exitCode;
     Shutdown();
