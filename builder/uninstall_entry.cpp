@@ -24,7 +24,8 @@ bool WholeNumber(const std::string& s) {
 bool ValidEntryIcon(const std::string& icon) {
     size_t comma = icon.rfind(',');
     std::string file = comma != std::string::npos && WholeNumber(icon.substr(comma + 1)) ? icon.substr(0, comma) : icon;
-    return !file.empty() && file.find_first_of(",:\"") == std::string::npos && file[0] != '\\' && file[0] != '/';
+    return !file.empty() && file.find_first_of(",:\"") == std::string::npos && file[0] != '\\' && file[0] != '/' &&
+           file.find("..") == std::string::npos;
 }
 
 std::vector<std::string> UninstallEntryLines(const Project& p, uint64_t unpackedBytes) {

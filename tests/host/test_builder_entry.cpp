@@ -102,7 +102,7 @@ TEST(BuilderUninstallEntry, IconNamesAFileInsideTheInstallation) {
     } cases[] = {
         {"app.exe", true}, {"bin\\app.exe,0", true}, {"app.exe,-101", true}, {"app.exe,", false},
         {"app.exe,x", false}, {"a,b.exe", false}, {"C:\\app.exe", false}, {"\\app.exe", false},
-        {"", false}, {",1", false}, {"\"app.exe\"", false},
+        {"", false}, {",1", false}, {"\"app.exe\"", false}, {"..\\app.exe", false}, {"bin\\..\\..\\a.exe", false},
     };
     for (auto& c : cases) EXPECT_EQ(ValidEntryIcon(c.icon), c.valid) << c.icon;
 }
