@@ -43,7 +43,10 @@ BuildResult BuildSetup(const Project& project, const std::vector<uint8_t>& stub,
     co.threads = options.threads;
     co.progress = options.progress;
     std::vector<CompressedData> data = CompressFiles(jobs, co);
-    std::vector<uint8_t> script = WriteScript(project);
+    uint64_t unpacked = 0;
+    for (auto& g : groups)
+        for (auto& e : g.entries) unpacked += e.isFile ? e.size : 0;
+    std::vector<uint8_t> script = WriteScript(project, unpacked);
     std::vector<uint8_t> packedScript = CompressBuffer(script, 12);
 
     BuildResult result;

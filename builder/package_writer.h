@@ -14,9 +14,10 @@
 
 namespace qp {
 
-// The decompressed setup script of a project (records and the end record).
+// The decompressed setup script of a project (records and the end record);
+// unpackedBytes, the size of all its files, goes into the uninstall entry.
 // Throws ProjectError for a background image that cannot be used.
-std::vector<uint8_t> WriteScript(const Project& project);
+std::vector<uint8_t> WriteScript(const Project& project, uint64_t unpackedBytes = 0);
 
 struct BuildOptions {
     std::optional<int64_t> pinnedTime;  // Unix seconds for every file time

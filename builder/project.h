@@ -74,6 +74,9 @@ struct Project {
     bool checksum = true;
     bool makerLink = true;
     std::string runAfterInstall, openAfterInstall;
+    // Add/Remove Programs: shown when given; icon is a file inside the
+    // installation, optionally with ",N".
+    std::string version, publisher, url, helpUrl, icon;
     bool groupChoice = true, desktopChoice = true, quickLaunchChoice = true;
     std::string installPathRegistry;  // "ROOT,key,value" or ""
     std::optional<std::string> licenseText, readmeText;

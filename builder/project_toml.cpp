@@ -14,6 +14,7 @@
 #include "builder/project.h"
 #include "builder/script_lines.h"
 #include "builder/text_encoding.h"
+#include "builder/uninstall_entry.h"
 #include "package/shortcut_kinds.h"
 
 namespace qp {
@@ -219,7 +220,8 @@ void ReadProduct(const Reader& r, const toml::table& root, Project& p) {
     r.Known(*t, "[product]",
             {"name", "key", "codepage", "uninstall", "uninstaller", "install_path",
              "install_path_registry", "shortcuts_group", "restart", "checksum", "maker_link",
-             "run_after_install", "open_after_install", "license", "readme", "shortcut_choices"});
+             "run_after_install", "open_after_install", "license", "readme", "shortcut_choices",
+             "version", "publisher", "url", "help_url", "icon"});
     p.codePage = (int)r.Int(*t, "codepage", 1252, 874, 1258);
     p.name = r.Required(*t, "name", "[product]");
     if (p.name.empty()) r.Fail(t->get("name"), "the product name cannot be empty");
@@ -230,6 +232,13 @@ void ReadProduct(const Reader& r, const toml::table& root, Project& p) {
     p.restart = r.Bool(*t, "restart", false);
     p.checksum = r.Bool(*t, "checksum", true);
     p.makerLink = r.Bool(*t, "maker_link", true);
+    p.version = r.Str(*t, "version", "");
+    p.publisher = r.Str(*t, "publisher", "");
+    p.url = r.Str(*t, "url", "");
+    p.helpUrl = r.Str(*t, "help_url", "");
+    p.icon = r.Str(*t, "icon", "");
+    if (t->get("icon") && !ValidEntryIcon(p.icon))
+        r.Fail(t->get("icon"), "icon names a file inside the installation, such as \"bin\\\\app.exe,1\"");
     p.runAfterInstall = r.Str(*t, "run_after_install", "");
     p.openAfterInstall = r.Str(*t, "open_after_install", "");
     if (t->get("license")) p.licenseText = r.ReadText(*t, "license");

@@ -11,18 +11,27 @@ bool Blank(char c) { return c >= 1 && c <= 32; }
 
 }  // namespace
 
+std::string QuotedField(const std::string& f) {
+    std::string q = "\"";
+    for (char c : f) q += c == '"' ? "\"\"" : std::string(1, c);
+    return q + "\"";
+}
+
 std::vector<std::string> SplitLine(const std::string& line, bool quotes) {
     std::vector<std::string> fields;
     size_t at = 0;
     while (fields.size() < 15) {
         while (at < line.size() && Blank(line[at])) ++at;
         if (quotes && at < line.size() && line[at] == '"') {
-            size_t close = line.find('"', at + 1);
-            if (close == std::string::npos) {
-                fields.push_back(line.substr(at + 1));
-                break;
+            std::string field;
+            size_t close = at + 1;
+            for (; close < line.size(); ++close) {
+                if (line[close] == '"' && (close + 1 >= line.size() || line[close + 1] != '"')) break;
+                if (line[close] == '"') ++close;
+                field += line[close];
             }
-            fields.push_back(line.substr(at + 1, close - at - 1));
+            fields.push_back(field);
+            if (close >= line.size()) break;
             size_t comma = line.find(',', close);
             if (comma == std::string::npos) break;
             at = comma + 1;
@@ -60,12 +69,8 @@ std::string FieldLine(const std::vector<std::string>& fields, bool quotes, std::
             return "";
         }
         bool needsQuotes = quotes && (hasComma || edgeBlank || (!f.empty() && f.front() == '"'));
-        if (needsQuotes && f.find('"') != std::string::npos) {
-            error = "[" + f + "] cannot be one field: it needs quotes around it (a comma, a leading quote or blanks at its ends) and holds a double quote itself";
-            return "";
-        }
         if (i) line += ',';
-        line += needsQuotes ? "\"" + f + "\"" : f;
+        line += needsQuotes ? QuotedField(f) : f;
     }
     std::vector<std::string> back = SplitLine(line, quotes);
     std::vector<std::string> want(fields.begin(), fields.begin() + count);

@@ -10,10 +10,12 @@
 namespace qp {
 
 // Joins fields with commas, quoting those that need it (when the line is
-// split with quotes honoured). Sets error when a field cannot be written so
-// that it comes back unchanged (a comma and a double quote in one field,
-// a comma in a line split without quotes, more than 15 fields).
+// split with quotes honoured; a quote inside quotes is doubled). Sets error
+// when a field cannot be written so that it comes back unchanged (a comma or
+// blanks at the ends in a line split without quotes, more than 15 fields).
 std::string FieldLine(const std::vector<std::string>& fields, bool quotes, std::string& error);
+// The field in double quotes, each quote inside doubled.
+std::string QuotedField(const std::string& field);
 // The setup program's field splitter, for checking and for inspect.
 std::vector<std::string> SplitLine(const std::string& line, bool quotes);
 // Registry root number (0..6) of a short root name, -1 for none.

@@ -8,6 +8,7 @@
 #include "builder/package_writer.h"
 #include "builder/script_lines.h"
 #include "builder/text_encoding.h"
+#include "builder/uninstall_entry.h"
 
 #include "package/format.h"
 #include "package/record_items.h"
@@ -176,7 +177,7 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
     return out;
 }
 
-std::vector<uint8_t> WriteScript(const Project& p) {
+std::vector<uint8_t> WriteScript(const Project& p, uint64_t unpackedBytes) {
     Script s;
     for (auto& [name, value] : p.variables)
         PutRecord(s.b, RECORD_VARIABLE, VariableItems{.name = name.c_str(), .value = value.c_str()});
@@ -199,6 +200,9 @@ std::vector<uint8_t> WriteScript(const Project& p) {
         PutRecord(s.b, RECORD_GRADIENT, GradientItems{.from = p.gradientFrom, .to = p.gradientTo});
     if (p.accentRgb) PutRecord(s.b, RECORD_ACCENT, AccentItems{.colour = ColorRef(*p.accentRgb)});
     for (auto& line : p.shortcuts) s.TextRecord(RECORD_SHORTCUT, line);
+    // The product's own entries come after the uninstall entry's, so a
+    // project may still set one of those values itself.
+    for (auto& line : UninstallEntryLines(p, unpackedBytes)) s.TextRecord(RECORD_REGISTRY, line);
     for (auto& line : p.registry) s.TextRecord(RECORD_REGISTRY, line);
     for (auto& line : p.ini) s.TextRecord(RECORD_INI, line);
     for (auto& line : p.runs) s.TextRecord(RECORD_RUN, line);

@@ -189,8 +189,11 @@ enum WriteOutcome { WRITE_DONE, WRITE_SKIP, WRITE_STOP };
 static WriteOutcome WriteData(HANDLE file, const BYTE* data, DWORD size, const char* path) {
     for (;;) {
         DWORD written = 0;
-        if (data && WriteFile(file, data, size, &written, 0) && written == size) return WRITE_DONE;
-        DWORD error = data ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
+        bool wrote = data && WriteFile(file, data, size, &written, 0);
+        if (wrote && written == size) return WRITE_DONE;
+        // A write that stops short of the size ran out of room (Wine then
+        // reports success with the bytes that fitted).
+        DWORD error = !data ? ERROR_NOT_ENOUGH_MEMORY : wrote ? ERROR_DISK_FULL : GetLastError();
         if (error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_FULL) {
             if (AskError(ERROR_DISK_FULL_WRITE, path, 0, ASK_OK_CANCEL_ERROR) != IDOK) return WRITE_STOP;
             SetFilePointer(file, 0, 0, FILE_BEGIN);

@@ -8,6 +8,7 @@
 #include "state/app_state.h"
 #include "util/charcase.h"
 #include "util/heap.h"
+#include "util/run_log.h"
 
 // The duplicate test's index over logLines; constant-initialised, it follows
 // the list by itself (see LineIndexFind).
@@ -37,6 +38,7 @@ void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool wr
     if (LineIndexFind(logIndex, app.logLines, line) < 0) {
         ListAppend(app.logLines, line);
         if (writeNow) WriteLine(logFile, line);
+        RunLogAction("", line);
     }
     MemRelease(line);
 }

@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "util/heap.h"
+#include "util/messages.h"
 #include "util/text.h"
 
 // Calls fn with count (0 to 2) string arguments pushed the cdecl way and puts
@@ -59,7 +60,7 @@ static bool ReportResult(DWORD result, DWORD errorValue) {
     bool failed = result == errorValue;
     char text[32];
     wsprintfA(text, failed ? "%u (error)" : "%u (success)", result);
-    MessageBoxA(0, text, "dll function returned", MB_OK);
+    AskOrAnswer(0, text, "dll function returned", MB_OK);
     return !failed;
 }
 

@@ -43,4 +43,26 @@ char* DefaultLogPath() {
     return Join(app.moduleDir, "\\", app.moduleBaseName, ".log");
 }
 
+// The rest of token after name when token begins with it (letters of token
+// in any case), else null.
+static const char* ValueAfter(const char* token, const char* name) {
+    for (; *name; ++name, ++token)
+        if (UpperChar(*token) != *name) return 0;
+    return token;
+}
+
+int RunOptionOf(const char* token, const char** value) {
+    static const char* const names[] = {"/D=", "/LOG=", "/NOBOXES"};
+    *value = 0;
+    for (int kind = RUN_OPTION_FOLDER; kind < RUN_OPTION_UNKNOWN; ++kind) {
+        const char* rest = ValueAfter(token, names[kind]);
+        bool takesValue = kind != RUN_OPTION_NO_BOXES;
+        if (rest && (*rest != 0) == takesValue) {
+            *value = takesValue ? rest : 0;
+            return kind;
+        }
+    }
+    return RUN_OPTION_UNKNOWN;
+}
+
 bool SilentSwitchGiven() { return app.argc >= 2 && app.argv[1] && app.argv[1][0] == 'S'; }

@@ -17,4 +17,17 @@ bool LogPathGiven();
 // The first argument begins with S.
 bool SilentSwitchGiven();
 
+// The options that may follow the silent switch, in any letter case:
+// /D=folder, /LOG=file (each with a value) and /NOBOXES.
+enum RunOptionKind { RUN_OPTION_FOLDER, RUN_OPTION_LOG, RUN_OPTION_NO_BOXES, RUN_OPTION_UNKNOWN };
+// The option token names; *value is set to the text after '=' (pointing into
+// token) for the two that carry one.
+int RunOptionOf(const char* token, const char** value);
+#ifdef _WIN32
+// Reads the options from the command line as typed, so a path keeps its
+// letter case: opens the log, sets the no-boxes mode, keeps the folder.
+// False after an option it refuses has been reported (exit code 1).
+bool ReadRunOptions();
+#endif
+
 #endif

@@ -1,12 +1,13 @@
 // The program's only entry: the initialisation stages, the choice between
 // setup and uninstall mode, and the shutdown. Every path ends in ExitProcess
-// with the code the run decided.
+// with the run's exit code, the last line of the run's log.
 #include "startup/command_line.h"
 #include "startup/mode.h"
 #include "startup/run_modes.h"
 #include "startup/stages.h"
 #include "state/app_state.h"
 #include "util/heap.h"
+#include "util/run_log.h"
 
 static bool StartUp() {
     if (!RunStage(0)) return false;
@@ -18,21 +19,28 @@ static bool StartUp() {
     return true;
 }
 
+static void RunChosenMode() {
+    char* logPath = DefaultLogPath();
+    bool uninstall = IsInstallationLog(logPath);
+    MemRelease(logPath);
+    if (uninstall)
+        RunUninstallMode();
+    else
+        RunSetupMode();
+}
+
 extern "C" void EntryPoint() {
     // The one initial value that is not a constant.
     app.selfFile = INVALID_HANDLE_VALUE;
     if (StartUp()) {
-        char* logPath = DefaultLogPath();
-        bool uninstall = IsInstallationLog(logPath);
-        MemRelease(logPath);
-        if (uninstall)
-            RunUninstallMode();
-        else
-            RunSetupMode();
+        // The options after a silent switch are refused before anything
+        // changes (the refusal has set its exit code).
+        if (!SilentSwitchGiven() || LogPathGiven() || ReadRunOptions()) RunChosenMode();
     } else {
         SetExitCode(EXIT_CANNOT_RUN);
     }
     DWORD code = app.exitCode;
     Shutdown();
+    RunLogNumber("End of the run, exit code %lu", (LONG)code);
     ExitProcess(code);
 }

@@ -18,6 +18,7 @@
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
 #include "util/messages.h"
+#include "util/run_log.h"
 
 static bool Signalled(HANDLE event) { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }
 
@@ -128,6 +129,7 @@ static void RunSilently() {
         SetExitCode(EXIT_REQUIREMENTS);
         return;
     }
+    RunLog("Installing into ", GetVariable("%InstallPath%"));
     for (int page = PAGE_LANGUAGE; page <= PAGE_READY; ++page) RunPageActions(page);
     // The installing page would have decided the components; without it the
     // silent run decides them the same way.
@@ -139,7 +141,10 @@ static void RunSilently() {
         SetExitCode(EXIT_CANNOT_RUN);
     RunPageActions(PAGE_INSTALLING);
     RunPageActions(PAGE_FINISH);
-    if (!Signalled(app.installDoneEvent)) return;
+    bool done = Signalled(app.installDoneEvent);
+    RunLog(!done ? "Installation stopped; what it had done is rolled back"
+                 : app.installWithoutErrors ? "Installation completed" : "Installation completed with errors");
+    if (!done) return;
     if (!app.installWithoutErrors)
         MessageBoxArgs(app.ownerWindow, app.windowCaption, SetupMessage(SETUP_FINISHED_WITH_ERRORS), 0,
                        MB_SYSTEMMODAL | MB_ICONEXCLAMATION);
@@ -150,12 +155,24 @@ static void RunSilently() {
     SetInstallExitCode(restarted);
 }
 
+static void LogMeasurements() {
+    char text[200];
+    wsprintfA(text, "Measured: Windows %ld, Internet Explorer %ld, DirectX %ld, Access %ld, .NET %ld, administrator %d",
+              app.WindowsVersionCode, app.IEVersionCode, app.DirectXVersion, app.AccessVersionCode,
+              app.DotNetVersionCode, app.IsAdministrator);
+    RunLog(text);
+    RunLogNumber(app.PrerequisiteResult ? "Requirements not met (%ld)" : "Requirements met", app.PrerequisiteResult);
+}
+
 void RunSetupMode() {
     if (SilentSwitchGiven()) app.silentMode = 1;
     if (!ReadPackage()) return SetExitCode(EXIT_CANNOT_RUN);
     WalkScript();
+    // The folder of /D= replaces the script's before anything expands it.
+    if (app.installFolderOption) SetVariable("%InstallPath%", app.installFolderOption);
     if (app.verifyPackageChecksum && !VerifyPackageChecksum()) return SetExitCode(EXIT_CANNOT_RUN);
     app.PrerequisiteResult = CheckPrerequisites();
+    LogMeasurements();
     if (app.PrerequisiteResult == 0) RunActionLists(app.startupRuns, app.startupRegistrations);
     if (app.silentMode)
         RunSilently();

@@ -79,6 +79,9 @@ struct AppState {
     char* argv[ARGV_SLOTS] = {};  // point into commandLine
     LONG argc = 0;
     LONG silentMode = 0;
+    // The /D= option after the silent switch (the run's log and the no-boxes
+    // mode are held by util/run_log).
+    char* installFolderOption = 0;
     char* FolderBuffer = 0;  // FOLDER_BUFFER_SIZE characters, from stage 0
     StringList ResolvedFolders = 0;
 
@@ -266,7 +269,7 @@ void SetExitCode(DWORD code);
     X(productKeyName) X(productName) X(windowCaption) X(runAfterInstall) X(openAfterInstall)    \
     X(RequiredWindows) X(RequiredIE) X(RequiredDirectX) X(RequiredAccess) X(RequiredDotNet)     \
     X(licenseText) X(readmeText) X(rollbackLogPath) X(uninstallLogPath) X(logText)              \
-    X(captionText)
+    X(captionText) X(installFolderOption)
 #define QM_OWNED_LISTS(X)                                                                        \
     X(ResolvedFolders) X(variableNames) X(variableValues) X(shortcuts) X(registryEntries)       \
     X(iniEntries) X(fileAssociations) X(textItems) X(startupRuns) X(startupRegistrations)       \

@@ -6,6 +6,7 @@
 #include "state/app_state.h"
 #include "ui/dialog_bundle.h"
 #include "ui/resource.h"
+#include "util/run_log.h"
 
 struct Question {
     const char* caption;
@@ -40,8 +41,16 @@ static INT_PTR CALLBACK YesAllDialogProc(HWND dialog, UINT message, WPARAM wPara
 }
 
 int AskYesYesToAllNo(HWND owner, const char* caption, const char* text) {
+    RunLog("Question: ", text);
+    // Without boxes the file is kept: the answer that harms nothing.
+    if (NoBoxes()) {
+        RunLog("Answered without a box: No");
+        return ANSWER_NO;
+    }
     Question question = {caption, text};
     INT_PTR answer = BundledDialogBox(IDD_YES_ALL, owner, YesAllDialogProc, (LPARAM)&question);
     // A dialog that cannot be shown keeps the file, as No would.
-    return answer == ANSWER_YES || answer == ANSWER_YES_TO_ALL ? (int)answer : ANSWER_NO;
+    if (answer != ANSWER_YES && answer != ANSWER_YES_TO_ALL) answer = ANSWER_NO;
+    RunLog("Answer: ", answer == ANSWER_YES ? "Yes" : answer == ANSWER_NO ? "No" : "Yes to All");
+    return (int)answer;
 }

@@ -18,6 +18,7 @@
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
+#include "util/run_log.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
 
@@ -102,7 +103,7 @@ static bool SharedFileGoes(const UninstallRun& run, const char* path) {
     MemRelease(text);
     MemRelease(folder);
     if (answer == ANSWER_YES_TO_ALL &&
-        MessageBoxA(run.window, kConfirmAllText, "Confirm Operation", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        AskOrAnswer(run.window, kConfirmAllText, "Confirm Operation", MB_YESNO | MB_ICONQUESTION) == IDYES)
         app.removeAllSharedFiles = 1;
     return answer == ANSWER_YES || answer == ANSWER_YES_TO_ALL;
 }
@@ -175,6 +176,7 @@ static const char* StatusText(char kind) {
 
 static void UndoLine(const UninstallRun& run, const char* line) {
     if (!line || !line[0]) return;
+    RunLogAction("Undoing ", line);
     SplitFields(line[1] ? line + 2 : "", true);
     FieldCopies f;
     CopyFields(f, LOG_LINE_FIELDS);

@@ -1,5 +1,6 @@
 // The field splitter: a comma-separated line into this thread's list of 15
-// fields, optionally honouring double quotes; and private copies of fields.
+// fields, optionally honouring double quotes (a doubled quote inside quotes is
+// one quote); and private copies of fields.
 #include "util/heap.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
@@ -12,10 +13,16 @@ static bool TakeField(char*& scan, bool honourQuotes, StringList fields, int ind
     char* field = scan;
     bool more;
     if (honourQuotes && *scan == '"') {
+        // Inside quotes a doubled quote stands for one, so a value may begin
+        // with a quote; a single quote closes the field.
         field = ++scan;
-        char* close = FindChar(scan, '"', -1, true);
-        char* comma = close ? FindChar(close + 1, ',', -1, true) : 0;
-        if (close) *close = 0;
+        char* out = scan;
+        while (*scan && !(*scan == '"' && scan[1] != '"')) {
+            if (*scan == '"') ++scan;
+            *out++ = *scan++;
+        }
+        char* comma = *scan ? FindChar(scan + 1, ',', -1, true) : 0;
+        *out = 0;
         more = comma != 0;
         scan = comma ? comma + 1 : 0;
     } else {

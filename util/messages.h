@@ -15,6 +15,9 @@ inline int MessageBoxArgs(HWND owner, const char* caption, const char* format, c
                           const char* a2, UINT style) {
     return MessageBoxArgs(owner, caption, format, a1, a2, 0, style);
 }
+// MessageBoxA, or with /NOBOXES the default answer of the style; both the
+// text and the answer go into the run's log.
+int AskOrAnswer(HWND owner, const char* text, const char* caption, UINT style);
 // This thread's buffer: valid until this thread's next call.
 const char* SystemErrorText(DWORD code);
 #endif

@@ -1,6 +1,8 @@
-// Message boxes with formatted text and the system's error texts.
+// Message boxes with formatted text and the system's error texts. Every box
+// of the program comes through here, to be logged or answered without a box.
 #include "util/messages.h"
 
+#include "util/run_log.h"
 #include "util/thread_texts.h"
 
 int MessageBoxArgs(HWND owner, const char* caption, const char* format, const char* a1,
@@ -14,7 +16,32 @@ int MessageBoxArgs(HWND owner, const char* caption, const char* format, const ch
         wsprintfA(text, format, a1, a2);
     else
         wsprintfA(text, format, a1, a2, a3);
-    return MessageBoxA(owner, text, caption, style);
+    return AskOrAnswer(owner, text, caption, style);
+}
+
+// What /NOBOXES answers: the choice that keeps the machine consistent. A
+// failure question stops (and the installation is rolled back), a file in
+// use is left for the restart, a restart is never made, a notice is passed.
+static int DefaultAnswer(UINT style) {
+    switch (style & MB_TYPEMASK) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL: return IDNO;
+        case MB_OKCANCEL:
+        case MB_RETRYCANCEL: return IDCANCEL;
+    }
+    return IDOK;
+}
+
+static const char* AnswerName(int answer) {
+    static const char* const names[] = {"none", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    return answer >= 0 && answer <= IDNO ? names[answer] : "other";
+}
+
+int AskOrAnswer(HWND owner, const char* text, const char* caption, UINT style) {
+    RunLog((style & MB_TYPEMASK) == MB_OK ? "Message: " : "Question: ", text);
+    int answer = NoBoxes() ? DefaultAnswer(style) : MessageBoxA(owner, text, caption, style);
+    RunLog(NoBoxes() ? "Answered without a box: " : "Answer: ", AnswerName(answer));
+    return answer;
 }
 
 const char* SystemErrorText(DWORD code) {

@@ -24,7 +24,9 @@ char* Join(const char* a, const char* b = 0, const char* c = 0, const char* d = 
 // Decimal with optional '-', "0x" hexadecimal, leading-zero octal; wraps.
 LONG ReadNumber(const char* s);
 
-// Splits line at commas into this thread's 15-item field list.
+// Splits line at commas into this thread's 15-item field list. With quotes
+// honoured a field may be enclosed in double quotes, inside which a doubled
+// quote is one quote character.
 enum { FIELD_COUNT = 15 };
 void SplitFields(const char* line, bool honourQuotes);
 // Field i (0..14) of this thread's last split; never null.

@@ -40,6 +40,33 @@ inline void RunCommandLineCases(CaseRun& run) {
     MemRelease(app.commandLine);
 }
 
+inline void RunOptionCases(CaseRun& run) {
+    struct { const char* token; int kind; const char* value; } cases[] = {
+        {"/D=C:\\My Apps\\Notes", RUN_OPTION_FOLDER, "C:\\My Apps\\Notes"},
+        {"/d=c:\\x", RUN_OPTION_FOLDER, "c:\\x"},  // the value keeps its case
+        {"/LOG=C:\\run.txt", RUN_OPTION_LOG, "C:\\run.txt"},
+        {"/Log==x", RUN_OPTION_LOG, "=x"},
+        {"/NOBOXES", RUN_OPTION_NO_BOXES, 0},
+        {"/noBoxes", RUN_OPTION_NO_BOXES, 0},
+        {"/D=", RUN_OPTION_UNKNOWN, 0},  // a value is needed
+        {"/LOG=", RUN_OPTION_UNKNOWN, 0},
+        {"/NOBOXES=1", RUN_OPTION_UNKNOWN, 0},
+        {"/NOBOX", RUN_OPTION_UNKNOWN, 0},
+        {"/D", RUN_OPTION_UNKNOWN, 0},
+        {"-D=C:\\x", RUN_OPTION_UNKNOWN, 0},
+        {"D=C:\\x", RUN_OPTION_UNKNOWN, 0},
+        {"/DIR=C:\\x", RUN_OPTION_UNKNOWN, 0},
+        {"", RUN_OPTION_UNKNOWN, 0},
+    };
+    int i = 0;
+    for (auto& c : cases) {
+        const char* value = "unset";
+        run.SameNumber(RunOptionOf(c.token, &value), c.kind, "run-option", i * 10);
+        run.Same(value, c.value, "run-option", i * 10 + 1);
+        ++i;
+    }
+}
+
 inline void RunLogPathCases(CaseRun& run) {
     char dir[] = "C:\\F";
     char base[] = "Setup";

@@ -141,6 +141,12 @@ inline void RunFieldCases(CaseRun& run) {
         {"\"ab\"cd,e", true, {"ab", "e", "", ""}, 1},
         {"\"ab\"cd", true, {"ab", "", "", ""}, 0},
         {"\"a,b\"", false, {"\"a", "b\"", "", ""}, 1},
+        // A doubled quote inside quotes is one quote; outside quotes it stays.
+        {"\"\"\"C:\\u.exe\"\" S\",x", true, {"\"C:\\u.exe\" S", "x", "", ""}, 1},
+        {"\"a\"\"\"\"\", \"\"", true, {"a\"\"", "", "", ""}, 1},
+        {"\"a\"\"b,c", true, {"a\"b,c", "", "", ""}, 0},
+        {"a\"\"b,\"\"", true, {"a\"\"b", "", "", ""}, 1},
+        {"\"\"\"a\"\"\"", false, {"\"\"\"a\"\"\"", "", "", ""}, 0},
     };
     int i = 0;
     for (auto& c : cases) {

@@ -3,7 +3,8 @@
 # run under Wine: every file, time, attribute, shortcut, registry value, INI
 # entry and association lands where the project says, the component whose
 # condition fails is skipped whole, the shared file is counted, and the
-# installation log beside the uninstaller holds exactly the expected lines.
+# installation log beside the uninstaller holds exactly the expected lines
+# (the uninstall entry's values among them, ahead of the project's own).
 set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 . "$(dirname "$0")/silent_lib.sh"
@@ -119,6 +120,13 @@ a,"$programs\\Acme Suite"
 h,"$programs\\Acme Suite\\Acme.lnk"
 h,"$profile\\Desktop\\Acme.lnk"
 h,"$profile\\Temp\\Acme.lnk"
+e,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite"
+c,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite","InstallLocation"
+c,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite","DisplayIcon"
+c,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite","EstimatedSize"
+c,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite","NoModify"
+c,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite","NoRepair"
+c,2,"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\AcmeSuite","QuietUninstallString"
 e,1,"Software\\Acme"
 e,1,"Software\\Acme\\Suite"
 c,1,"Software\\Acme\\Suite","Path"

@@ -16,4 +16,5 @@ TEST(Util, Fields) { CaseRun run{Fail, 0}; RunFieldCases(run); }
 TEST(Util, Lists) { CaseRun run{Fail, 0}; RunListCases(run); }
 TEST(Util, Heap) { CaseRun run{Fail, 0}; RunHeapCases(run); }
 TEST(Startup, CommandLine) { CaseRun run{Fail, 0}; RunCommandLineCases(run); }
+TEST(Startup, RunOptions) { CaseRun run{Fail, 0}; RunOptionCases(run); }
 TEST(Startup, LogPath) { CaseRun run{Fail, 0}; RunLogPathCases(run); }

@@ -13,6 +13,7 @@
 #include "state/app_state.h"
 #include "state/message_tables.h"
 #include "util/heap.h"
+#include "util/text.h"
 #include "win/check.h"
 
 // build\fixtures\roundtrip-setup.exe, found from build\win.
@@ -144,7 +145,8 @@ static void CheckLists(CaseRun& run) {
              "lists", 0);
     run.SameNumber(app.shortcutKinds[0] * 100 + app.shortcutKinds[1] * 10 + app.shortcutKinds[2], 10,
                    "lists", 1);
-    run.Same(ListGet(app.registryEntries, 0), "1,Software\\Roundtrip,Data,1,%DataFolder%", "lists", 2);
+    int entries = ListCount(app.registryEntries);
+    run.Same(ListGet(app.registryEntries, entries - 1), "1,Software\\Roundtrip,Data,1,%DataFolder%", "lists", 2);
     run.Same(ListGet(app.iniEntries, 0), "%InstallPath%\\writer.ini,main,lang,en", "lists", 3);
     run.Same(ListGet(app.fileAssociations, 0), ".rtw,Roundtrip.Doc,,Roundtrip document,,,,0", "lists", 4);
     run.Same(ListGet(app.pages[11].runs, 0), "%InstallPath%\\writer.exe,/first,,1,1,0", "lists", 5);
@@ -157,6 +159,33 @@ static void CheckLists(CaseRun& run) {
     const char* want[] = {"2000", "", "", "", "1.1"};
     for (int i = 0; i < 5; ++i) run.Same(required[i], want[i], "requirements", i);
     run.SameNumber(app.AdminRequired, 1, "requirements", 5);
+}
+
+// The uninstall entry's values come first, and the splitter gives back the
+// values that begin with a double quote.
+static void CheckUninstallEntry(CaseRun& run) {
+    struct { const char* name; const char* type; const char* data; } want[] = {
+        {"InstallLocation", "1", "C:\\Roundtrip"},
+        {"DisplayIcon", "1", "C:\\Roundtrip\\uninstall.exe"},
+        {"EstimatedSize", "4", 0},
+        {"NoModify", "4", "1"},
+        {"NoRepair", "4", "1"},
+        {"QuietUninstallString", "1", "\"C:\\Roundtrip\\uninstall.exe\" S"},
+        {"DisplayVersion", "1", "3.0"},
+        {"Publisher", "1", "\"Roundtrip\" Makers, Ltd"},
+    };
+    run.SameNumber(ListCount(app.registryEntries), 9, "uninstall-entry", 0);
+    int i = 0;
+    for (auto& w : want) {
+        char* line = ExpandVariables(ListGet(app.registryEntries, i));
+        SplitFields(line, true);
+        MemRelease(line);
+        run.Same(Field(0), "2", "uninstall-entry", ++i * 10);
+        run.Same(Field(1), "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\RoundtripWriter", "uninstall-entry", i * 10 + 1);
+        run.Same(Field(2), w.name, "uninstall-entry", i * 10 + 2);
+        run.Same(Field(3), w.type, "uninstall-entry", i * 10 + 3);
+        if (w.data) run.Same(Field(4), w.data, "uninstall-entry", i * 10 + 4);
+    }
 }
 
 static void CheckBackground(CaseRun& run) {
@@ -208,6 +237,7 @@ int main() {
     CheckTexts(run);
     CheckVariables(run);
     CheckLists(run);
+    CheckUninstallEntry(run);
     CheckBackground(run);
     CheckComponents(run);
     CloseHandle(app.selfFile);

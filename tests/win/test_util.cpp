@@ -8,7 +8,9 @@
 #include "startup/mode.h"
 #include "util/disk.h"
 #include "util/messages.h"
+#include "util/run_log.h"
 #include "win/check.h"
+#include "win/scratch.h"
 
 static void WriteFile(const char* path, const char* text) {
     HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, 0, CREATE_ALWAYS, 0, 0);
@@ -63,6 +65,37 @@ static void RunModeCases(CaseRun& run, const char* root) {
     run.Check(!IsInstallationLog(path), "mode-test", i, "missing file is not a log");
 }
 
+// The run's log: lines appended after what the file held, line breaks
+// inside a line made blanks, action lines in words; without boxes every
+// style of box gets its safe answer, and question and answer are logged.
+static void RunLogCases(CaseRun& run, const char* root) {
+    char path[MAX_PATH];
+    wsprintfA(path, "%s\\run log.txt", root);
+    WriteFile(path, "earlier\r\n");
+    run.Check(OpenRunLog(path), "run-log", 0, "the log opens");
+    RunLog("a\r\nb", 0, " c\n");
+    RunLogNumber("code %lu", 3010);
+    RunLogAction("", "b,\"C:\\x\"\n");
+    RunLogAction("Undoing ", "e,2,\"K\",1\n");
+    RunLogAction("", "=== Quillmount log file ===\n");
+    SetNoBoxes();
+    struct { UINT style; int answer; } boxes[] = {
+        {MB_YESNO | MB_ICONERROR, IDNO}, {MB_OKCANCEL | MB_ICONERROR, IDCANCEL},
+        {MB_OK | MB_ICONEXCLAMATION, IDOK}, {MB_YESNOCANCEL, IDNO}, {MB_RETRYCANCEL, IDCANCEL}};
+    int i = 0;
+    for (auto& b : boxes) run.SameNumber(MessageBoxArgs(0, "Caption", "Go on with %s?", "x", b.style), b.answer, "no-boxes", i++);
+    char text[2048] = {};
+    run.Check(ReadWholeFile(path, text, sizeof text), "run-log", 1, "the log reads back");
+    run.Same(text,
+             "earlier\r\na  b c\r\ncode 3010\r\nfile: \"C:\\x\"\r\nUndoing registry key: 2,\"K\",1\r\n"
+             "Question: Go on with x?\r\nAnswered without a box: No\r\n"
+             "Question: Go on with x?\r\nAnswered without a box: Cancel\r\n"
+             "Message: Go on with x?\r\nAnswered without a box: OK\r\n"
+             "Question: Go on with x?\r\nAnswered without a box: No\r\n"
+             "Question: Go on with x?\r\nAnswered without a box: Cancel\r\n",
+             "run-log", 2);
+}
+
 int main() {
     CaseRun run{PrintFailure, 0};
     run.Check(HeapStart(), "heap", 0, "private heap created");
@@ -70,6 +103,7 @@ int main() {
     run.Check(BindArrayFunctions(), "arrays", 1, "binding twice succeeds at once");
     RunAllUtilCases(run);
     RunCommandLineCases(run);
+    RunOptionCases(run);
     RunLogPathCases(run);
 
     char root[MAX_PATH];
@@ -82,6 +116,8 @@ int main() {
     const char* text = SystemErrorText(ERROR_FILE_NOT_FOUND);
     run.Check(text && text[0], "system-error-text", 0, "the system has a text for error 2");
     run.Same(SystemErrorText(0x2FFFFFFF), "", "system-error-text", 1);
+    // Last: the no-boxes mode stays on for the rest of the process.
+    RunLogCases(run, root);
 
     ReleaseArrayFunctions();
     HeapFinish();
