@@ -3,6 +3,7 @@
 #include "install/components.h"
 #include "install/launch.h"
 #include "install/page_actions.h"
+#include "install/product_lock.h"
 #include "install/worker.h"
 #include "package/package_reader.h"
 #include "package/script.h"
@@ -130,6 +131,11 @@ void RunSetupMode() {
     if (!ReadPackage()) return;
     WalkScript();
     if (app.verifyPackageChecksum && !VerifyPackageChecksum()) return;
+    if (!PackageFilesAreSound()) {
+        MessageBoxArgs(0, app.windowCaption, "The setup file is damaged!", 0, MB_ICONERROR);
+        return;
+    }
+    if (!LockProduct(app.windowCaption)) return;
     app.PrerequisiteResult = CheckPrerequisites();
     if (app.PrerequisiteResult == 0) RunActionLists(app.startupRuns, app.startupRegistrations);
     if (app.silentMode)

@@ -6,6 +6,10 @@
 // a window; otherwise logPath (start-up's choice) with the uninstaller's
 // question, temporary copy and dialog.
 void RunUninstall(bool silent, const char* logPath = 0);
+// Rolls back, silently, every installation of this product (productKeyName)
+// whose setup program died before it could finish or roll back, found by
+// the rollback logs it left in the temporary folder.
+void RollBackAbandoned();
 // True when the system accepted the restart request (or the shutdown
 // program could be started).
 bool RestartSystem(bool force);
