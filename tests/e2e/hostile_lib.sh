@@ -3,9 +3,9 @@
 # spot, the setup program's temporary files, a whole-machine snapshot to
 # compare with, and a Wine drive on a small file system of its own.
 
-# temp_leftovers: the setup program's temporary files (rollback logs,
+# setup_leftovers: the setup program's temporary files (rollback logs,
 # uninstaller images, replacement files) in the prefix, one path a line.
-temp_leftovers() {
+setup_leftovers() {
     find "$WINEPREFIX/drive_c/users" -name 'QMT*.tmp' 2>/dev/null | LC_ALL=C sort
 }
 
@@ -16,7 +16,7 @@ machine_snapshot() {
     shift
     snapshot_files "$out.files"
     snapshot_keys "$out.keys" "$@"
-    temp_leftovers >"$out.temp"
+    setup_leftovers >"$out.temp"
     cat "$out.files" "$out.keys" "$out.temp" >"$out"
 }
 
@@ -37,8 +37,8 @@ prepare_machine() {
     qm_finish plain >/dev/null
 }
 
-# box_text CAPTION: waits for a message box and prints its text.
-box_text() {
+# box_says CAPTION: waits for a message box and prints its text.
+box_says() {
     qm_robot wait "$1" >/dev/null
     qm_robot text "$1" 65535
 }

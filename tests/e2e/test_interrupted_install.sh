@@ -69,11 +69,11 @@ qm_log "case: killed while writing a new file, then a run that is rolled back"
 kill_at "$winTarget\\big.dat" "$QM_TMP/setup1.exe"
 size=$(stat -c %s "$target/big.dat")
 [ "$size" -lt "$full" ] || qm_fail "big.dat was complete ($size bytes) when the setup was killed"
-[ -n "$(temp_leftovers)" ] || qm_fail "the killed setup left no rollback log"
+[ -n "$(setup_leftovers)" ] || qm_fail "the killed setup left no rollback log"
 # A folder where the last file must go stops the next run at a question.
 mkdir "$target/z.txt"
 qm_start setup "$QM_TMP/setup1.exe" S
-qm_assert_contains "$(box_text "$CAPTION")" 'z.txt' "question about the blocked file"
+qm_assert_contains "$(box_says "$CAPTION")" 'z.txt' "question about the blocked file"
 qm_robot click "$CAPTION" '&No'
 qm_assert_eq 0 "$(qm_finish setup 60)" "exit code of the rolled-back run"
 rmdir "$target/z.txt" "$target"
@@ -92,7 +92,7 @@ qm_assert_eq "$winTarget\\uninstall.exe" \
     "uninstall entry"
 qm_assert_file "$target/uninstall.exe"
 qm_assert_contains "$(cat "$target/uninstall.log")" "b,\"$winTarget\\big.dat\"" "big.dat in the log"
-qm_assert_eq "" "$(temp_leftovers)" "temporary files after the completed run"
+qm_assert_eq "" "$(setup_leftovers)" "temporary files after the completed run"
 
 qm_log "case: killed while replacing a file with a newer one"
 kill_at "$winTarget\\big.dat.qmnew" "$QM_TMP/setup2.exe"
@@ -102,4 +102,4 @@ cmp -s "$src/app/big.dat" "$target/big.dat" || qm_fail "big.dat is not the new v
 qm_assert_no_file "$target/big.dat.qmnew"
 qm_assert_file "$target/uninstall.exe"
 qm_assert_contains "$(cat "$target/uninstall.log")" "b,\"$winTarget\\big.dat\"" "big.dat in the new log"
-qm_assert_eq "" "$(temp_leftovers)" "temporary files after the second version"
+qm_assert_eq "" "$(setup_leftovers)" "temporary files after the second version"
