@@ -43,14 +43,14 @@ box_says() {
     qm_robot text "$1" 65535
 }
 
-# small_drive LETTER KIB: a tmpfs of KIB KiB mounted for this test and
-# mapped as drive LETTER: of the prefix; prints its Linux path. Unmounted by
-# drop_small_drive (call it from the test's exit path).
+# small_drive LETTER KIB: a tmpfs of KIB KiB mounted below the test's
+# scratch folder and mapped as drive LETTER: of the prefix; prints its Linux
+# path. drop_small_drives unmounts them all (call it from the test's exit
+# path, before the scratch folder goes).
 small_drive() {
     local dir=$QM_TMP/drive-$1
     mkdir -p "$dir"
     mount -t tmpfs -o "size=${2}k,mode=0777" qmtest "$dir" || qm_fail "cannot mount a tmpfs on $dir"
-    QM_DRIVES="${QM_DRIVES:-} $dir"
     ln -sfn "$dir" "$WINEPREFIX/dosdevices/$(printf '%s' "$1" | tr A-Z a-z):"
     printf '%s\n' "$dir"
 }
@@ -58,8 +58,9 @@ small_drive() {
 drop_small_drives() {
     local d
     qm_stop_wine
-    for d in ${QM_DRIVES:-}; do umount "$d" 2>/dev/null || true; done
-    QM_DRIVES=
+    for d in $(awk -v t="$QM_TMP/drive-" 'index($2, t) == 1 { print $2 }' /proc/mounts); do
+        umount "$d" 2>/dev/null || umount -l "$d" 2>/dev/null || true
+    done
 }
 
 # fill_drive DIR LEAVE: a filler file takes all free space of DIR's file
