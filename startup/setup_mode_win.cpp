@@ -132,7 +132,7 @@ void RunSetupMode() {
     WalkScript();
     if (app.verifyPackageChecksum && !VerifyPackageChecksum()) return;
     if (!PackageFilesAreSound()) {
-        MessageBoxArgs(0, app.windowCaption, "The setup file is damaged!", 0, MB_ICONERROR);
+        MessageBoxArgs(0, "Quillmount", "The setup file is damaged!", 0, MB_ICONERROR);
         return;
     }
     if (!LockProduct(app.windowCaption)) return;

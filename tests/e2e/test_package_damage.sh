@@ -5,7 +5,10 @@
 # Damage to the package's layout (sizes and offsets pointing outside the
 # file, a cut-off script) is caught even when the script turned the checksum
 # off; a wrong stored checksum only when it is on; with the check off the
-# same program goes on to its own "... Setup" window.
+# same program goes on to its own "... Setup" window. A file table that
+# names a file no Windows file can be (a device name, a trailing dot or
+# blank, a path leading out of its folder) is damage too, found before
+# anything is installed.
 set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
@@ -46,6 +49,9 @@ elif kind == 'table':           # the file table starts inside the package heade
     struct.pack_into('<I', data, start, 4)
 elif kind == 'start':           # the package start lies beyond the file
     struct.pack_into('<H', data, 0x20, 0x7FFF)
+elif kind.startswith('name='):  # the packaged readme.txt renamed, same length
+    at = data.index(b'readme.txt\0', start)
+    data[at:at + 10] = kind[5:].encode()
 elif kind == 'script':          # the script claims more than inflation can give
     size_at = start + struct.unpack_from('<I', data, start + 4)[0]
     struct.pack_into('<I', data, size_at, 0xFFFFFFF0)
@@ -91,4 +97,11 @@ goes_on wrong-checksum-unchecked "$QM_TMP/bad-sum-unchecked.exe"
 for kind in cut script-size table start script; do
     damage "$QM_TMP/unchecked.exe" "$QM_TMP/$kind.exe" "$kind"
     damaged "$kind-unchecked" "$QM_TMP/$kind.exe"
+done
+
+# Names of the readme's length (ten characters), so the table keeps its layout.
+for name in 'AUX.readme' 'lpt9.readm' 'com1.txt.x' 'readme.co.' 'readme.tx ' '..\..\xy.t' 'read:me.tx'; do
+    damage "$QM_TMP/unchecked.exe" "$QM_TMP/name.exe" "name=$name"
+    damaged "reserved-name" "$QM_TMP/name.exe"
+    qm_assert_no_file "$(qm_cdrive 'Program Files/Lantern')"
 done
