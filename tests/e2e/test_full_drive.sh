@@ -105,6 +105,31 @@ qm_assert_eq "" "$(setup_leftovers)" "temporary files"
 rm -rf "$drive/Full Test"
 qm_reg_delete 'HKCU\Software\FullTest'
 
+qm_log "case: the uninstaller fits, its log does not"
+# Whole pages of the drive: the two files and the uninstaller; one page more
+# holds the log too, which shows that without it only the log is missing.
+pages=$((256 + 1 + ($(stat -c %s "$QM_EXE") + 4095) / 4096))
+fill_drive "$drive" $(((pages + 1) * 4096))
+install_silently "$QM_TMP/q/setup.exe"
+qm_assert_file "$drive/Full Test/uninstall.log"
+qm_reg_exists "$ENTRY\\FullTest" || qm_fail "no uninstall entry with a page for the log"
+rm -rf "$drive/Full Test"
+qm_reg_delete 'HKCU\Software\FullTest'
+qm_reg_delete "$ENTRY\\FullTest"
+fill_drive "$drive" $((pages * 4096))
+qm_start setup "$QM_TMP/q/setup.exe" S
+qm_assert_eq 'The installation finished, but some items could not be installed.' "$(box_says "$CAP")" \
+    "notice of an installation with errors"
+qm_robot click "$CAP" OK
+qm_assert_eq 0 "$(qm_finish setup 30)" "exit code"
+cmp -s "$QM_TMP/q/app/big.bin" "$drive/Full Test/big.bin" || qm_fail "big.bin not installed"
+qm_assert_no_file "$drive/Full Test/uninstall.log"
+qm_assert_no_file "$drive/Full Test/uninstall.exe"
+qm_reg_exists "$ENTRY\\FullTest" && qm_fail "an uninstall entry without its log"
+qm_assert_eq "" "$(setup_leftovers)" "temporary files"
+rm -rf "$drive/Full Test"
+qm_reg_delete 'HKCU\Software\FullTest'
+
 qm_log "case: the temporary folder's drive is full"
 temp=$(small_drive T 512)
 fill_drive "$temp" 0
