@@ -5,18 +5,17 @@
 
 #include "util/platform.h"
 
-// The program's own file, mapped read-only: the file table is read and the
-// files are written straight from here, never from a copy on disk.
-struct MappedProgram {
-    const BYTE* view;
-    DWORD size;          // bytes of the file, all mapped
-    DWORD packageStart;  // where the package header begins
-};
+struct ProgramView;
 
-// Copies every file group whose component is enabled. False when the
-// installation must stop: a No or Cancel answer, a failed folder chain, a
-// cancellation, or a file table that does not fit the program.
-bool CopyPackageFiles(const MappedProgram& program);
+// Copies every file group whose component is enabled, reading the package
+// through the program's window. False when the installation must stop: a No
+// or Cancel answer, a failed folder chain, a cancellation, or a file table
+// that does not fit the program.
+bool CopyPackageFiles(ProgramView& view);
+
+// Whether every group and entry of the file table can be read and every
+// entry name can exist on Windows; a package that fails is damaged.
+bool FileTableIsSound(ProgramView& view);
 
 // Creates folder and every missing parent, recording each created level in
 // the installation log (the last level always, unless it is a known folder).

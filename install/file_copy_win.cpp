@@ -4,12 +4,14 @@
 #include "install/copy_rules.h"
 #include "install/file_copy.h"
 #include "install/inflate_ahead.h"
+#include "install/program_view.h"
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/shared_counts.h"
 #include "install/worker_checkpoint.h"
 #include "install/worker_view.h"
 #include "package/decompress.h"
+#include "package/progress.h"
 #include "package/file_table.h"
 #include "package/script.h"
 #include "state/app_state.h"
@@ -20,16 +22,22 @@
 #include "util/disk.h"
 #include "util/heap.h"
 #include "util/messages.h"
+#include "util/percent.h"
 #include "util/text.h"
 
 // Deeper than any path can be: a depth beyond this comes from a damaged table.
 enum { MAX_ENTRY_DEPTH = 16384 };
+// More than any group or entry head can need: names longer than a path.
+enum : DWORD { ENTRY_HEAD_MAX = 64 * 1024 };
 
 enum EntryOutcome { ENTRY_DONE, ENTRY_STOP };
 
 struct FilePhase {
-    FileTableView table;
+    ProgramView* view;
+    DWORD tableBegin;
+    DWORD tableEnd;
     DWORD tableLength;
+    BYTE* buffer;           // DATA_PIECE bytes of inflated data on their way out
     StringList components;  // the path component list of the current group
     const FileGroup* group;
     BYTE* inflated;         // the current entry's data, inflated by the helper
@@ -103,11 +111,13 @@ static void ClearReadOnly(const char* path, DWORD attributes) {
         SetFileAttributesA(path, attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-// Where the data goes: the target itself, or a temporary file that replaces
+// Where the data goes: the target itself, a side file beside an existing
+// target that replaces it once complete, or a temporary file that replaces
 // the target at the next restart.
 struct Destination {
     HANDLE file;
-    char* temporary;  // null when writing the target
+    char* temporary;  // in the temporary folder, for an in-use target
+    char* side;       // beside the target, renamed over it at the end
 };
 
 enum OpenOutcome { OPEN_READY, OPEN_SKIP, OPEN_STOP, OPEN_IN_USE };
@@ -130,9 +140,11 @@ static OpenOutcome AskOpenFailure(DWORD error, const char* path, bool existed) {
     return answer == IDYES ? OPEN_SKIP : OPEN_STOP;
 }
 
+// An existing target is only opened, not emptied: its content stays whole
+// until the new content is complete beside it.
 static OpenOutcome OpenTarget(const FileGroup& group, const char* path, bool existed, HANDLE* file) {
     for (;;) {
-        *file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
+        *file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, existed ? OPEN_EXISTING : CREATE_ALWAYS,
                             FILE_FLAG_SEQUENTIAL_SCAN, 0);
         if (*file != INVALID_HANDLE_VALUE) return OPEN_READY;
         DWORD error = GetLastError();
@@ -143,13 +155,19 @@ static OpenOutcome OpenTarget(const FileGroup& group, const char* path, bool exi
     }
 }
 
+static HANDLE CreateWorkFile(const char* path, DWORD flags) {
+    return CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN | flags, 0);
+}
+
 static OpenOutcome OpenTemporary(const char* path, Destination& to) {
     to.temporary = (char*)MemAlloc(StrLength(app.tempDir) + 262);
     if (!to.temporary) return OPEN_STOP;
     GetTempFileNameA(app.tempDir, "QMT", 0, to.temporary);
-    to.file = CreateFileA(to.temporary, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
-                          FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, 0);
-    if (to.file != INVALID_HANDLE_VALUE) return OPEN_READY;
+    to.file = CreateWorkFile(to.temporary, FILE_ATTRIBUTE_TEMPORARY);
+    if (to.file != INVALID_HANDLE_VALUE) {
+        RecordRollbackLine(kFileLine, to.temporary);
+        return OPEN_READY;
+    }
     DWORD error = GetLastError();
     app.installWithoutErrors = 0;
     DeleteFileA(to.temporary);
@@ -157,43 +175,104 @@ static OpenOutcome OpenTemporary(const char* path, Destination& to) {
     return answer == IDYES ? OPEN_SKIP : OPEN_STOP;
 }
 
-// The bytes to write: inflated into a buffer of the file's size, or the
-// stored bytes in the mapped program. *buffer is the block to release.
-static const BYTE* EntryData(FilePhase& phase, const FileEntry& entry, DWORD* size,
-                             BYTE** buffer) {
-    *buffer = 0;
-    if (!(entry.flags & ENTRY_COMPRESSED)) {
-        *size = entry.storedLength;
-        return entry.data;
+// The side file of an existing target. The rollback log names it before it
+// exists, so a run that dies while writing it leaves nothing behind once the
+// next run has rolled it back. Without one (a name too long, say) the
+// target is written in place as before.
+static void OpenSide(const char* path, Destination& to) {
+    to.side = Join(path, ".qmnew");
+    if (!to.side) return;
+    RecordRollbackLine(kFileLine, to.side);
+    HANDLE side = CreateWorkFile(to.side, 0);
+    if (side == INVALID_HANDLE_VALUE) {
+        MemRelease(to.side);
+        to.side = 0;
+        return;
     }
-    *size = entry.size;
-    if (phase.inflated) {
-        *buffer = phase.inflated;
-        return *buffer;
+    CloseHandle(to.file);
+    to.file = side;
+}
+
+// ---- file data --------------------------------------------------------------------
+
+enum : DWORD { DATA_PIECE = 256 * 1024 };
+
+struct DataSink {
+    HANDLE file;
+    DWORD error;
+};
+
+// A write that took only part of the data means the disk is full, just as
+// one that took nothing.
+static bool WriteAll(void* context, const BYTE* data, DWORD length) {
+    DataSink& sink = *(DataSink*)context;
+    DWORD written = 0;
+    BOOL ok = WriteFile(sink.file, data, length, &written, 0);
+    if (ok && written == length) return true;
+    sink.error = ok ? ERROR_DISK_FULL : GetLastError();
+    return false;
+}
+
+// What a stream that ended early left out is written as zeros, so the file
+// always has its packaged size.
+static bool WriteZeros(FilePhase& phase, DataSink& sink, DWORD count) {
+    ZeroMemory(phase.buffer, DATA_PIECE);
+    for (DWORD n; count; count -= n) {
+        n = count < DATA_PIECE ? count : DATA_PIECE;
+        if (!WriteAll(&sink, phase.buffer, n)) return false;
     }
-    *buffer = (BYTE*)MemAlloc(entry.size ? entry.size : 1);
-    if (!*buffer) return 0;
-    // The bar moves during inflation only when the entry's data is at least
-    // a hundredth of the table. For a smaller one it would only be asked for
-    // its position and stay there: each such message to the page's thread is
-    // a round trip through the server, so the bar is left out.
-    bool barMoves = (unsigned long long)entry.storedLength * 100 >= phase.tableLength;
-    Decompress(entry.data, (LONG)entry.storedLength, *buffer, entry.size,
-               barMoves ? WorkerProgressBar() : 0, phase.tableLength);
-    if (barMoves) ProgressMovedElsewhere();
-    return *buffer;
+    return true;
+}
+
+// The bar moves within an entry only when its data is at least a hundredth
+// of the table. For a smaller one it would only be asked for its position
+// and stay there: each such message to the page's thread is a round trip
+// through the server, so the bar is left out.
+static HWND EntryBar(const FilePhase& phase, const FileEntry& entry) {
+    return (unsigned long long)entry.storedLength * 100 >= phase.tableLength ? WorkerProgressBar() : 0;
+}
+
+// Streams the entry's data into the file through the program's window:
+// stored bytes straight from the view, compressed ones inflated piece by
+// piece into the phase's buffer. 0, or the error of the failed write.
+static DWORD StreamData(FilePhase& phase, HANDLE file, const FileEntry& entry) {
+    DataSink sink = {file, 0};
+    if (phase.inflated) return WriteAll(&sink, phase.inflated, entry.size) ? 0 : sink.error;
+    bool packed = (entry.flags & ENTRY_COMPRESSED) != 0;
+    InflateJob job = {0, phase.buffer, DATA_PIECE, entry.size, 0, false, WriteAll, &sink};
+    if (packed && !InflateStart(job)) return ERROR_NOT_ENOUGH_MEMORY;
+    HWND bar = EntryBar(phase, entry);
+    DWORD base = bar ? ProgressPosition(bar) : 0;
+    DWORD at = phase.view->packageStart + EntryDataAt(entry);
+    bool ok = true;
+    for (DWORD done = 0, n; ok && done < entry.storedLength; done += n, at += n) {
+        DWORD available = 0;
+        const BYTE* data = ViewBytes(*phase.view, at, DATA_PIECE, &available);
+        if (!data) {
+            sink.error = ERROR_READ_FAULT;
+            ok = false;
+            break;
+        }
+        n = entry.storedLength - done;
+        if (n > DATA_PIECE) n = DATA_PIECE;
+        if (n > available) n = available;
+        ok = packed ? InflatePiece(job, data, n, false) : WriteAll(&sink, data, n);
+        if (bar) SetProgressPosition(bar, base + PercentOf(done + n, phase.tableLength));
+    }
+    if (packed) {
+        ok = ok && InflatePiece(job, 0, 0, true) && WriteZeros(phase, sink, entry.size - job.produced);
+        InflateStop(job);
+    }
+    if (bar) ProgressMovedElsewhere();
+    return ok ? 0 : sink.error;
 }
 
 enum WriteOutcome { WRITE_DONE, WRITE_SKIP, WRITE_STOP };
 
-static WriteOutcome WriteData(HANDLE file, const BYTE* data, DWORD size, const char* path) {
+static WriteOutcome WriteData(FilePhase& phase, HANDLE file, const FileEntry& entry, const char* path) {
     for (;;) {
-        DWORD written = 0;
-        bool wrote = data && WriteFile(file, data, size, &written, 0);
-        if (wrote && written == size) return WRITE_DONE;
-        // A write that stops short of the size ran out of room (Wine then
-        // reports success with the bytes that fitted).
-        DWORD error = !data ? ERROR_NOT_ENOUGH_MEMORY : wrote ? ERROR_DISK_FULL : GetLastError();
+        DWORD error = StreamData(phase, file, entry);
+        if (!error) return WRITE_DONE;
         if (error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_FULL) {
             if (AskError(ERROR_DISK_FULL_WRITE, path, 0, ASK_OK_CANCEL_ERROR) != IDOK) return WRITE_STOP;
             SetFilePointer(file, 0, 0, FILE_BEGIN);
@@ -226,7 +305,8 @@ static void Finish(const FileGroup& group, const FileEntry& entry, const char* p
         RecordLogLine(app.rollbackLogFile, kSharedFileLine, path, true, false);
         ChangeSharedCount(path, false);
     } else {
-        RecordLogLine(app.rollbackLogFile, kFileLine, path, !existed, false);
+        // A new file's line reached the rollback log when it was created.
+        RecordLogLine(app.rollbackLogFile, kFileLine, path, false, false);
     }
 }
 
@@ -239,48 +319,82 @@ static HANDLE CreateNewTarget(const char* path) {
                        0);
 }
 
-static EntryOutcome CopyFileEntry(FilePhase& phase, const FileEntry& entry, const char* path) {
-    const FileGroup& group = *phase.group;
-    Destination to = {CreateNewTarget(path), 0};
-    bool existed = false;
+// Opens where the data goes; ENTRY_DONE with no file when the entry is
+// skipped.
+static OpenOutcome OpenDestination(FilePhase& phase, const FileEntry& entry, const char* path, bool& existed,
+                                   Destination& to) {
+    to.file = CreateNewTarget(path);
     if (to.file != INVALID_HANDLE_VALUE) {
+        // Named at once in the rollback log: a run that dies while writing
+        // it leaves no half-written file for a later run to keep.
+        RecordRollbackLine(kFileLine, path);
         ShowPath(path);
-    } else {
-        // One attribute query answers both whether the target exists and
-        // whether it is read-only; a directory listing per file would cost
-        // far more.
-        DWORD attributes = GetFileAttributesA(path);
-        existed = attributes != INVALID_FILE_ATTRIBUTES;
-        if (existed && !ExistingIsReplaced(group, entry, path)) return ENTRY_DONE;
-        ShowPath(path);
-        ClearReadOnly(path, attributes);
-        OpenOutcome opened = OpenTarget(group, path, existed, &to.file);
-        if (opened == OPEN_IN_USE) opened = OpenTemporary(path, to);
-        if (opened != OPEN_READY) {
-            MemRelease(to.temporary);
-            return opened == OPEN_SKIP ? ENTRY_DONE : ENTRY_STOP;
-        }
+        return OPEN_READY;
     }
-    DWORD size;
-    BYTE* buffer;
-    const BYTE* data = EntryData(phase, entry, &size, &buffer);
-    WriteOutcome written = WriteData(to.file, data, size, path);
-    MemRelease(buffer);
+    // One attribute query answers both whether the target exists and
+    // whether it is read-only; a directory listing per file would cost
+    // far more.
+    DWORD attributes = GetFileAttributesA(path);
+    existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (existed && !ExistingIsReplaced(*phase.group, entry, path)) return OPEN_SKIP;
+    ShowPath(path);
+    ClearReadOnly(path, attributes);
+    OpenOutcome opened = OpenTarget(*phase.group, path, existed, &to.file);
+    if (opened == OPEN_IN_USE) return OpenTemporary(path, to);
+    if (opened == OPEN_READY && existed) OpenSide(path, to);
+    if (opened == OPEN_READY && !existed) RecordRollbackLine(kFileLine, path);
+    return opened;
+}
+
+// Puts the side file in the target's place; false (with the side file gone)
+// when the system refuses.
+static bool PlaceSide(const Destination& to, const char* path) {
+    if (MoveFileExA(to.side, path, MOVEFILE_REPLACE_EXISTING)) return true;
+    DWORD error = GetLastError();
+    DeleteFileA(to.side);
+    SetLastError(error);
+    return false;
+}
+
+static void Release(Destination& to) {
+    MemRelease(to.temporary);
+    MemRelease(to.side);
+}
+
+static EntryOutcome CopyFileEntry(FilePhase& phase, const FileEntry& entry, const char* path) {
+    Destination to = {INVALID_HANDLE_VALUE, 0, 0};
+    bool existed = false;
+    OpenOutcome opened = OpenDestination(phase, entry, path, existed, to);
+    if (opened != OPEN_READY) {
+        Release(to);
+        return opened == OPEN_SKIP ? ENTRY_DONE : ENTRY_STOP;
+    }
+    WriteOutcome written = WriteData(phase, to.file, entry, path);
+    MemRelease(phase.inflated);
     phase.inflated = 0;
+    if (written == WRITE_DONE) {
+        // Written in place over a longer file: what lies beyond goes.
+        if (existed && !to.side && !to.temporary) SetEndOfFile(to.file);
+        SetPackagedTimes(to.file, entry);
+        CloseHandle(to.file);
+        to.file = INVALID_HANDLE_VALUE;
+        if (to.side && !PlaceSide(to, path))
+            written = AskError(ERROR_WRITE, path, SystemErrorText(GetLastError()), ASK_YES_NO_ERROR) == IDYES
+                          ? WRITE_SKIP
+                          : WRITE_STOP;
+    }
     if (written != WRITE_DONE) {
         app.installWithoutErrors = 0;
-        CloseHandle(to.file);
-        if (to.temporary)
-            DeleteFileA(to.temporary);
+        if (to.file != INVALID_HANDLE_VALUE) CloseHandle(to.file);
+        if (to.temporary || to.side)
+            DeleteFileA(to.temporary ? to.temporary : to.side);
         else if (!existed)
             DeleteFileA(path);
-        MemRelease(to.temporary);
+        Release(to);
         return written == WRITE_SKIP ? ENTRY_DONE : ENTRY_STOP;
     }
-    SetPackagedTimes(to.file, entry);
-    CloseHandle(to.file);
-    Finish(group, entry, path, existed, to);
-    MemRelease(to.temporary);
+    Finish(*phase.group, entry, path, existed, to);
+    Release(to);
     return ENTRY_DONE;
 }
 
@@ -290,6 +404,26 @@ static char* EntryPath(const FilePhase& phase, const FileEntry& entry) {
     int last = (int)entry.depth;
     if (last >= ListCount(phase.components)) last = ListCount(phase.components) - 1;
     return ListJoinAsPath(phase.components, last, entry.name);
+}
+
+// Reads the entry at `at`; with peek, only from what the window holds now
+// (so names read before stay valid).
+static bool ReadEntryAt(FilePhase& phase, DWORD at, DWORD groupEnd, FileEntry& entry, bool peek) {
+    DWORD available = 0;
+    DWORD offset = phase.view->packageStart + at;
+    DWORD want = groupEnd - at < ENTRY_HEAD_MAX ? groupEnd - at : ENTRY_HEAD_MAX;
+    const BYTE* bytes = peek ? PeekBytes(*phase.view, offset, &available)
+                             : ViewBytes(*phase.view, offset, want, &available);
+    return bytes && ReadFileEntryHead(bytes, available, at, groupEnd, entry);
+}
+
+static bool ReadGroupAt(FilePhase& phase, DWORD at, FileGroup& group) {
+    DWORD available = 0;
+    DWORD want = phase.tableEnd - at < ENTRY_HEAD_MAX ? phase.tableEnd - at : ENTRY_HEAD_MAX;
+    const BYTE* bytes = at >= phase.tableBegin && at < phase.tableEnd
+                            ? ViewBytes(*phase.view, phase.view->packageStart + at, want, &available)
+                            : 0;
+    return bytes && ReadFileGroupHead(bytes, available, at, phase.tableEnd, group);
 }
 
 // Large compressed files are inflated in pairs: the worker inflates one
@@ -302,9 +436,9 @@ static void PrepareInflation(FilePhase& phase, const FileEntry& entry) {
     DWORD at = entry.next;
     for (int look = 0; look < 16 && at < phase.group->end; ++look) {
         FileEntry next;
-        if (!ReadFileEntry(phase.table, at, phase.group->end, next)) return;
+        if (!ReadEntryAt(phase, at, phase.group->end, next, true)) return;
         if (WorthInflatingAhead(next)) {
-            InflateAhead(next);
+            InflateAhead(next, phase.view->mapping, phase.view->packageStart + EntryDataAt(next));
             return;
         }
         at = next.next;
@@ -316,15 +450,15 @@ static bool CopyGroupEntries(FilePhase& phase) {
     const FileGroup& group = *phase.group;
     for (DWORD at = group.entries; at < group.end;) {
         if (!KeepGoing()) return false;
-        ShowProgress(ProgressPercent(at - phase.table.begin, phase.tableLength));
+        ShowProgress(ProgressPercent(at - phase.tableBegin, phase.tableLength));
         FileEntry entry;
-        if (!ReadFileEntry(phase.table, at, group.end, entry) || entry.depth > MAX_ENTRY_DEPTH) {
+        if (!ReadEntryAt(phase, at, group.end, entry, false) || entry.depth > MAX_ENTRY_DEPTH) {
             app.installWithoutErrors = 0;
             return false;
         }
-        if (EntryIsFile(entry)) PrepareInflation(phase, entry);
         char* path = EntryPath(phase, entry);
         if (!path) return false;
+        if (EntryIsFile(entry)) PrepareInflation(phase, entry);
         EntryOutcome outcome = EntryIsFile(entry) ? CopyFileEntry(phase, entry, path)
                                                   : MakeFolderEntry(phase, entry, path);
         MemRelease(path);
@@ -351,32 +485,51 @@ static bool CopyGroup(FilePhase& phase) {
     return CopyGroupEntries(phase);
 }
 
-// The table must lie inside the mapped file; a package that says otherwise
-// is damaged and nothing of it is installed.
-static bool LocateTable(const MappedProgram& program, FileTableView& table) {
-    DWORD available = program.size > program.packageStart ? program.size - program.packageStart : 0;
-    table.package = program.view + program.packageStart;
-    table.begin = app.packageHeader[0];
-    table.end = app.packageHeader[1];
-    return table.begin <= table.end && table.end <= available;
+// The table must lie inside the file; a package that says otherwise is
+// damaged and nothing of it is installed.
+static bool LocateTable(const ProgramView& view, FilePhase& phase) {
+    DWORD available = view.size - view.packageStart;
+    phase.tableBegin = app.packageHeader[0];
+    phase.tableEnd = app.packageHeader[1];
+    phase.tableLength = phase.tableEnd - phase.tableBegin;
+    return phase.tableBegin <= phase.tableEnd && phase.tableEnd <= available;
 }
 
-bool CopyPackageFiles(const MappedProgram& program) {
+// Walks every group and entry head; false at the first that cannot be read
+// or names something no file on Windows can be.
+bool FileTableIsSound(ProgramView& view) {
     FilePhase phase = {};
-    if (!LocateTable(program, phase.table) || !ListCreate(phase.components, LIST_GROWTH)) {
-        app.installWithoutErrors = 0;
-        return false;
+    phase.view = &view;
+    if (!LocateTable(view, phase)) return false;
+    for (DWORD at = phase.tableBegin; at < phase.tableEnd;) {
+        FileGroup group;
+        if (!ReadGroupAt(phase, at, group)) return false;
+        for (DWORD e = group.entries; e < group.end;) {
+            FileEntry entry;
+            if (!ReadEntryAt(phase, e, group.end, entry, false) || entry.depth > MAX_ENTRY_DEPTH ||
+                NameCannotExist(entry.name))
+                return false;
+            e = entry.next;
+        }
+        at = group.end;
     }
-    phase.tableLength = phase.table.end - phase.table.begin;
-    bool goOn = true;
+    return true;
+}
+
+bool CopyPackageFiles(ProgramView& view) {
+    FilePhase phase = {};
+    phase.view = &view;
+    phase.buffer = (BYTE*)MemAlloc(DATA_PIECE);
+    bool goOn = phase.buffer && LocateTable(view, phase) && ListCreate(phase.components, LIST_GROWTH);
+    if (!goOn) app.installWithoutErrors = 0;
     KeepInflateStream(true);
-    for (DWORD at = phase.table.begin; goOn && at < phase.table.end;) {
+    for (DWORD at = phase.tableBegin; goOn && at < phase.tableEnd;) {
         if (!KeepGoing()) {
             goOn = false;
             break;
         }
         FileGroup group;
-        if (!ReadFileGroup(phase.table, at, group)) {
+        if (!ReadGroupAt(phase, at, group)) {
             app.installWithoutErrors = 0;
             goOn = false;
             break;
@@ -391,5 +544,6 @@ bool CopyPackageFiles(const MappedProgram& program) {
     }
     KeepInflateStream(false);
     ListDestroy(phase.components);
+    MemRelease(phase.buffer);
     return goOn;
 }

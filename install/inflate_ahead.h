@@ -11,8 +11,10 @@
 // large that two buffers would strain the address space).
 bool WorthInflatingAhead(const FileEntry& entry);
 
-// Starts inflating entry on the helper unless the helper is busy.
-void InflateAhead(const FileEntry& entry);
+// Starts inflating entry, whose stored data begins at fileOffset of the
+// program's mapping, on the helper unless the helper is busy. The helper
+// maps a view of that data alone.
+void InflateAhead(const FileEntry& entry, HANDLE mapping, DWORD fileOffset);
 
 // The entry's inflated data (entry.size bytes, the caller releases it), or
 // null when the helper was not working on it. Waits for the helper when it

@@ -2,6 +2,7 @@
 // its own, so nothing lingers between jobs.
 #include "install/inflate_ahead.h"
 
+#include "install/program_view.h"
 #include "package/decompress.h"
 #include "util/heap.h"
 
@@ -11,7 +12,9 @@ enum : DWORD {
 };
 
 struct AheadJob {
-    const BYTE* data;  // identifies the entry: its stored data in the view
+    DWORD dataAt;  // identifies the entry: where its stored data begins
+    const BYTE* view;  // the helper's own view of the stored data
+    const BYTE* data;
     DWORD storedLength;
     DWORD size;
     BYTE* buffer;
@@ -22,7 +25,7 @@ static constinit AheadJob job = {};
 
 bool WorthInflatingAhead(const FileEntry& entry) {
     return EntryIsFile(entry) && (entry.flags & ENTRY_COMPRESSED) && entry.size >= AHEAD_MIN_SIZE &&
-           entry.size <= AHEAD_MAX_SIZE;
+           entry.size <= AHEAD_MAX_SIZE && entry.storedLength <= AHEAD_MAX_SIZE;
 }
 
 static DWORD WINAPI Inflate(void*) {
@@ -30,16 +33,23 @@ static DWORD WINAPI Inflate(void*) {
     return 0;
 }
 
-void InflateAhead(const FileEntry& entry) {
+static void Clear() {
+    if (job.view) UnmapViewOfFile(job.view);
+    job = AheadJob{};
+}
+
+void InflateAhead(const FileEntry& entry, HANDLE mapping, DWORD fileOffset) {
     if (job.thread || !WorthInflatingAhead(entry)) return;
-    BYTE* buffer = (BYTE*)MemAlloc(entry.size);
-    if (!buffer) return;
-    job = AheadJob{entry.data, entry.storedLength, entry.size, buffer, 0};
+    DWORD from = fileOffset - fileOffset % VIEW_GRANULE;
+    const BYTE* view = (const BYTE*)MapViewOfFile(mapping, FILE_MAP_READ, 0, from,
+                                                  fileOffset - from + entry.storedLength);
+    BYTE* buffer = view ? (BYTE*)MemAlloc(entry.size) : 0;
+    job = AheadJob{EntryDataAt(entry), view, view + (fileOffset - from), entry.storedLength, entry.size, buffer, 0};
     DWORD id;
-    job.thread = CreateThread(0, 0, Inflate, 0, 0, &id);
+    if (buffer) job.thread = CreateThread(0, 0, Inflate, 0, 0, &id);
     if (!job.thread) {
         MemRelease(buffer);
-        job = AheadJob{};
+        Clear();
     }
 }
 
@@ -47,13 +57,13 @@ static BYTE* Finish() {
     WaitForSingleObject(job.thread, INFINITE);
     CloseHandle(job.thread);
     BYTE* buffer = job.buffer;
-    job = AheadJob{};
+    Clear();
     return buffer;
 }
 
 BYTE* TakeInflated(const FileEntry& entry) {
-    if (!job.thread || job.data > entry.data) return 0;
-    bool forEntry = job.data == entry.data;
+    if (!job.thread || job.dataAt > EntryDataAt(entry)) return 0;
+    bool forEntry = job.dataAt == EntryDataAt(entry);
     BYTE* buffer = Finish();
     if (forEntry) return buffer;
     MemRelease(buffer);

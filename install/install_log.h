@@ -21,6 +21,14 @@ void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool wr
 // The four header lines: the header, productName, productKeyName and the
 // appearance line; the two names are kept even when they repeat a line.
 void RecordHeaderLines(HANDLE logFile);
+// False when the header lines could not all be written to the rollback
+// log: a rollback would then be impossible.
+bool RollbackLogWritten();
+
+// Writes prefix plus the quoted path into the rollback log alone: files
+// that exist only while the run does (a side file, a temporary file, the
+// uninstaller's image) or whose line must precede their content.
+void RecordRollbackLine(const char* prefix, const char* path);
 
 // One line of kind (LOG_RUN or LOG_CALL) for every entry of entries, each
 // after variable expansion; written now.
@@ -28,7 +36,9 @@ void RecordEntryLines(HANDLE logFile, char kind, StringList entries);
 
 // Replaces the file at path with every line of logLines in order, with
 // normal attributes. Failures are not reported.
-void WriteFinalLog(const char* path);
+// False when the log could not be written in full (then nothing is left
+// under its name).
+bool WriteFinalLog(const char* path);
 
 // Empties logLines for a new installation.
 void ClearLogLines();

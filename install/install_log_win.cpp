@@ -25,9 +25,22 @@ static bool IsKnownFolder(const char* path) {
     return false;
 }
 
+// Cleared by any rollback log write that does not take its whole line.
+static bool rollbackWhole = true;
+
+static bool WriteWhole(HANDLE file, const char* text, DWORD size) {
+    DWORD written = 0;
+    return WriteFile(file, text, size, &written, 0) && written == size;
+}
+
 static void WriteLine(HANDLE logFile, const char* line) {
-    DWORD written;
-    WriteFile(logFile, line, (DWORD)StrLength(line), &written, 0);
+    if (!WriteWhole(logFile, line, (DWORD)StrLength(line)) && logFile == app.rollbackLogFile) rollbackWhole = false;
+}
+
+void RecordRollbackLine(const char* prefix, const char* path) {
+    char* line = BuildLogLine(prefix, path);
+    if (line) WriteLine(app.rollbackLogFile, line);
+    MemRelease(line);
 }
 
 void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
@@ -52,7 +65,10 @@ static void RecordHeaderName(HANDLE logFile, const char* name) {
     MemRelease(line);
 }
 
+bool RollbackLogWritten() { return rollbackWhole; }
+
 void RecordHeaderLines(HANDLE logFile) {
+    rollbackWhole = logFile && logFile != INVALID_HANDLE_VALUE;
     RecordLogLine(logFile, kLogHeaderLine, 0, true, false);
     RecordHeaderName(logFile, app.productName);
     RecordHeaderName(logFile, app.productKeyName);
@@ -87,19 +103,20 @@ static char* JoinLogLines(DWORD* size) {
     return text;
 }
 
-void WriteFinalLog(const char* path) {
+bool WriteFinalLog(const char* path) {
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(path);
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
                               FILE_FLAG_SEQUENTIAL_SCAN, 0);
-    if (file == INVALID_HANDLE_VALUE) return;
+    if (file == INVALID_HANDLE_VALUE) return false;
     DWORD size;
     char* text = JoinLogLines(&size);
-    DWORD written;
-    if (text) WriteFile(file, text, size, &written, 0);
+    bool whole = text && WriteWhole(file, text, size);
     MemRelease(text);
     CloseHandle(file);
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (!whole) DeleteFileA(path);
+    return whole;
 }
 
 void ClearLogLines() {

@@ -46,5 +46,7 @@ bool WriteFileAssociation(const char* extension, const char* className, const ch
 // its e line for removal of the whole key. Nothing is written without a
 // productKeyName, which would name the Uninstall key itself.
 void WriteUninstallEntry(const char* uninstallerPath);
+// Deletes the uninstall entry again (its values; the key has no subkeys).
+void RemoveUninstallEntry();
 
 #endif

@@ -88,6 +88,12 @@ void ReleaseRegistryWriteResult(RegistryWriteResult& result) {
 
 static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
+void RemoveUninstallEntry() {
+    char* key = Join(kUninstallKey, app.productKeyName ? app.productKeyName : "");
+    if (key && app.productKeyName && app.productKeyName[0]) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    MemRelease(key);
+}
+
 void WriteUninstallEntry(const char* uninstallerPath) {
     if (!app.uninstallSupport || !app.productKeyName || !app.productKeyName[0]) return;
     char* key = Join(kUninstallKey, app.productKeyName);

@@ -12,4 +12,8 @@
 // ends. Yields 0.
 DWORD WINAPI InstallWorkerThread(void* pageWindow);
 
+// Whether the package's file table can be read to its end and names only
+// files and folders that can exist; a package that fails is damaged.
+bool PackageFilesAreSound();
+
 #endif

@@ -4,15 +4,17 @@
 #ifndef QM_INSTALL_WORKER_PHASES_H
 #define QM_INSTALL_WORKER_PHASES_H
 
-// Uninstaller and final-log lines, and the decision about pending
-// replacements; cannot stop.
-void AfterFiles(const char* uninstallerPath, const char* finalLogPath);
+// The uninstaller's folder (made when no file group made it), the
+// uninstaller and final-log lines, and the decision about pending
+// replacements; stops only when the user chose to stop at that folder.
+bool AfterFiles(const char* uninstallerPath, const char* finalLogPath);
 bool CreateShortcuts();
 bool WriteRegistryEntries();
 bool WriteIniEntries();
 bool WriteFileAssociations();
-// Sets installDoneEvent, records the run and call entries and writes the
-// uninstall entry; false only when cancelled before that.
-bool FinishInstallation(const char* uninstallerPath);
+// Sets installDoneEvent and records the run and call entries; false only
+// when cancelled before that. The uninstall entry follows the uninstaller
+// at the end of the run.
+bool FinishInstallation();
 
 #endif

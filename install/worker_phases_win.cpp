@@ -20,9 +20,22 @@
 #include "util/text.h"
 #include "util/thread_texts.h"
 
-void AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
+// A product without files of its own still gets its uninstaller.
+static bool UninstallerFolderReady(const char* uninstallerPath) {
+    char* folder = FolderPart(uninstallerPath);
+    bool ready = !folder || !*folder || PathExists(folder) ||
+                 CreateFolderChain(folder, app.rollbackLogFile, WorkerPage()) == 0;
+    MemRelease(folder);
+    return ready;
+}
+
+bool AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
     ShowProgress(100);
     if (app.uninstallSupport) {
+        if (!UninstallerFolderReady(uninstallerPath)) {
+            app.installWithoutErrors = 0;
+            return false;
+        }
         RecordLogLine(app.rollbackLogFile, kFileLine, uninstallerPath, !PathExists(uninstallerPath), false);
         RecordLogLine(app.rollbackLogFile, kFileLine, finalLogPath, !PathExists(finalLogPath), false);
     }
@@ -38,6 +51,7 @@ void AfterFiles(const char* uninstallerPath, const char* finalLogPath) {
         }
     }
     ShowPath("");
+    return true;
 }
 
 // ---- shortcuts ----------------------------------------------------------------------
@@ -210,12 +224,11 @@ bool WriteFileAssociations() {
 
 // ---- finishing ------------------------------------------------------------------------
 
-bool FinishInstallation(const char* uninstallerPath) {
+bool FinishInstallation() {
     ShowPhaseCaption(INSTALLING_TEXT_FINISHING);
     if (!KeepGoing()) return false;
     SetEvent(app.installDoneEvent);
     RecordEntryLines(app.rollbackLogFile, LOG_RUN, app.workerRuns);
     RecordEntryLines(app.rollbackLogFile, LOG_CALL, app.workerRegistrations);
-    if (app.uninstallSupport) WriteUninstallEntry(uninstallerPath);
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include "install/file_copy.h"
 #include "install/install_log.h"
+#include "install/log_format.h"
+#include "install/program_view.h"
+#include "install/registry_entries.h"
 #include "install/restart_files.h"
 #include "install/shared_counts.h"
 #include "install/variable_passes.h"
@@ -15,6 +18,7 @@
 #include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
+#include "util/messages.h"
 #include "util/text.h"
 #include "util/thread_texts.h"
 
@@ -24,9 +28,14 @@ struct InstallRun {
     char* uninstallerPath;
     char* finalLogPath;
     char* stubPath;
-    MappedProgram program;
+    ProgramView view;
+    bool stubWhole;  // the uninstaller's image was written in full
     bool finished;
 };
+
+static const char kNoRollbackLog[] =
+    "Setup cannot write its rollback log %s, so a failed installation could not be undone. "
+    "Nothing has been installed.\n\n%s";
 
 static char* TemporaryName() {
     char* name = (char*)MemAlloc(StrLength(app.tempDir) + 262);
@@ -47,66 +56,88 @@ static void ComputeResultPaths(InstallRun& run) {
     MemRelease(base);
 }
 
-static bool MapProgram(MappedProgram& program) {
-    program = MappedProgram{};
-    DWORD high = 0;
-    DWORD size = GetFileSize(app.selfFile, &high);
-    if (size == INVALID_FILE_SIZE || high || size < 64) return false;
-    HANDLE mapping = CreateFileMappingA(app.selfFile, 0, PAGE_READONLY, 0, 0, 0);
-    if (!mapping) return false;
-    program.view = (const BYTE*)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    CloseHandle(mapping);
-    if (!program.view) return false;
-    program.size = size;
-    ProgramHeader header;
-    ParseProgramHeader(program.view, header);
-    program.packageStart = header.packageStart;
-    if (program.packageStart > size) program.packageStart = size;
-    return true;
-}
-
 // The uninstaller is this program without its package.
-static void WriteStubCopy(const InstallRun& run) {
+static bool WriteStubCopy(InstallRun& run) {
     HANDLE stub = CreateFileA(run.stubPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, 0, CREATE_ALWAYS,
                               FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_TEMPORARY, 0);
-    if (stub == INVALID_HANDLE_VALUE) return;
-    DWORD written;
-    WriteFile(stub, run.program.view, run.program.packageStart, &written, 0);
+    if (stub == INVALID_HANDLE_VALUE) return false;
+    bool whole = true;
+    for (DWORD at = 0, n; whole && at < run.view.packageStart; at += n) {
+        DWORD available = 0, written = 0;
+        const BYTE* bytes = ViewBytes(run.view, at, VIEW_GRANULE, &available);
+        n = run.view.packageStart - at < available ? run.view.packageStart - at : available;
+        whole = bytes && WriteFile(stub, bytes, n, &written, 0) && written == n;
+    }
     CloseHandle(stub);
+    return whole;
+}
+
+bool PackageFilesAreSound() {
+    ProgramView view;
+    if (!OpenProgramView(view)) return true;  // not damage: the worker reports it
+    bool sound = FileTableIsSound(view);
+    CloseProgramView(view);
+    return sound;
+}
+
+// Without a rollback log that takes its lines nothing could be undone, so
+// nothing is begun.
+static bool OpenRollbackLog() {
+    app.rollbackLogFile = CreateRollbackLog(app.rollbackLogPath);
+    DWORD error = GetLastError();
+    RecordHeaderLines(app.rollbackLogFile);
+    if (RollbackLogWritten()) return true;
+    if (app.rollbackLogFile != INVALID_HANDLE_VALUE) error = ERROR_DISK_FULL;
+    app.installWithoutErrors = 0;
+    MessageBoxArgs(WorkerPage(), app.windowCaption, kNoRollbackLog, app.rollbackLogPath, SystemErrorText(error),
+                   MB_ICONERROR);
+    return false;
 }
 
 static bool Start(InstallRun& run) {
     ComputeResultPaths(run);
     ExpandVariableValues();
     ClearLogLines();
+    RollBackAbandoned();
     MemRelease(app.rollbackLogPath);
     app.rollbackLogPath = TemporaryName();
     run.stubPath = TemporaryName();
-    if (!app.rollbackLogPath || !run.stubPath) return false;
-    app.rollbackLogFile = CreateRollbackLog(app.rollbackLogPath);
-    RecordHeaderLines(app.rollbackLogFile);
-    if (!MapProgram(run.program)) return false;
-    WriteStubCopy(run);
+    if (!app.rollbackLogPath || !run.stubPath || !OpenRollbackLog()) return false;
+    // Named in the rollback log, the image goes with any rollback, also
+    // that of a run that died.
+    RecordRollbackLine(kFileLine, run.stubPath);
+    if (!OpenProgramView(run.view)) return false;
+    run.stubWhole = WriteStubCopy(run);
     return true;
 }
 
 static bool RunPhases(InstallRun& run) {
-    if (!CopyPackageFiles(run.program)) return false;
-    AfterFiles(run.uninstallerPath, run.finalLogPath);
-    return CreateShortcuts() && WriteRegistryEntries() && WriteIniEntries() && WriteFileAssociations() &&
-           FinishInstallation(run.uninstallerPath);
+    return CopyPackageFiles(run.view) && AfterFiles(run.uninstallerPath, run.finalLogPath) && CreateShortcuts() &&
+           WriteRegistryEntries() && WriteIniEntries() && WriteFileAssociations() && FinishInstallation();
+}
+
+// The uninstaller, its log and the uninstall entry exist together or not at
+// all: an entry never points at a missing or cut uninstaller, and an
+// uninstaller never lacks its log. False when they could not be made; the
+// installation then counts as one with errors.
+static bool PlaceUninstaller(const InstallRun& run) {
+    const char* path = run.uninstallerPath;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    bool placed = run.stubWhole && MoveFileExA(run.stubPath, path, MOVEFILE_COPY_ALLOWED) &&
+                  GetFileAttributesExA(path, GetFileExInfoStandard, &data) && !data.nFileSizeHigh &&
+                  data.nFileSizeLow == run.view.packageStart;
+    if (placed) WriteUninstallEntry(path);
+    if (placed && WriteFinalLog(run.finalLogPath)) return true;
+    if (placed) RemoveUninstallEntry();
+    DeleteFileA(path);
+    return false;
 }
 
 static void Complete(const InstallRun& run) {
-    if (app.uninstallSupport) {
-        WriteFinalLog(run.finalLogPath);
-        DeleteFileA(app.rollbackLogPath);
-        SetFileAttributesA(run.uninstallerPath, FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(run.uninstallerPath);
-        MoveFileA(run.stubPath, run.uninstallerPath);
-    } else {
-        DeleteFileA(app.rollbackLogPath);
-    }
+    if (app.uninstallSupport && !PlaceUninstaller(run)) app.installWithoutErrors = 0;
+    DeleteFileA(app.rollbackLogPath);
     DeleteFileA(run.stubPath);
     for (int i = 0; i < ListCount(app.replaceAtReboot); ++i) {
         const char* target = ListGet(app.replaceTargets, i);
@@ -126,7 +157,6 @@ static void RollBack(const InstallRun& run) {
 static void End(InstallRun& run) {
     if (app.rollbackLogFile && app.rollbackLogFile != INVALID_HANDLE_VALUE) CloseHandle(app.rollbackLogFile);
     app.rollbackLogFile = 0;
-    if (run.program.view) UnmapViewOfFile(run.program.view);
     if (run.finished) {
         Complete(run);
     } else {
@@ -134,6 +164,7 @@ static void End(InstallRun& run) {
         if (app.exitCode != EXIT_CANCELLED) SetExitCode(EXIT_FAILED);
         RollBack(run);
     }
+    CloseProgramView(run.view);
     ReportWorkerEnd(run.finished);
     MemRelease(run.uninstallerPath);
     MemRelease(run.finalLogPath);

@@ -103,3 +103,38 @@ LONG Decompress(const BYTE* source, LONG sourceLength, BYTE* destination,
     PutStreamBack(kept);
     return produced;
 }
+
+bool InflateStart(InflateJob& job) {
+    job.stream = TakeStream();
+    job.produced = 0;
+    job.ended = false;
+    return job.stream != 0;
+}
+
+void InflateStop(InflateJob& job) {
+    if (job.stream) PutStreamBack((z_stream*)job.stream);
+    job.stream = 0;
+}
+
+bool InflatePiece(InflateJob& job, const BYTE* input, DWORD length, bool finish) {
+    z_stream& stream = *(z_stream*)job.stream;
+    stream.next_in = (Bytef*)input;
+    stream.avail_in = length;
+    while (!job.ended) {
+        DWORD room = job.limit - job.produced < job.room ? job.limit - job.produced : job.room;
+        if (!room) {
+            job.ended = true;
+            break;
+        }
+        stream.next_out = job.buffer;
+        stream.avail_out = room;
+        int result = inflate(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
+        DWORD made = room - stream.avail_out;
+        job.produced += made;
+        if (made && !job.sink(job.context, job.buffer, made)) return false;
+        if (result != Z_OK && result != Z_BUF_ERROR) job.ended = true;
+        // Room left over means zlib took all it was given for now.
+        if (stream.avail_out) break;
+    }
+    return true;
+}

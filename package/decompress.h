@@ -14,6 +14,27 @@
 LONG Decompress(const BYTE* source, LONG sourceLength, BYTE* destination,
                 DWORD destinationLength, HWND progressBar, DWORD progressTotal);
 
+// A stream inflated piece by piece: every stretch of output goes through
+// `sink` from `buffer` (room bytes, the caller's), so files of any size are
+// inflated with the same memory. At most `limit` bytes come out in all.
+typedef bool (*InflateSink)(void* context, const BYTE* data, DWORD length);
+struct InflateJob {
+    void* stream;
+    BYTE* buffer;
+    DWORD room;
+    DWORD limit;
+    DWORD produced;  // bytes handed to the sink so far
+    bool ended;      // the stream ended, broke, or reached the limit
+    InflateSink sink;
+    void* context;
+};
+// False when zlib cannot start.
+bool InflateStart(InflateJob& job);
+// Inflates `length` more input bytes; finish marks the last call (it may
+// carry no input). False when the sink refused a stretch.
+bool InflatePiece(InflateJob& job, const BYTE* input, DWORD length, bool finish);
+void InflateStop(InflateJob& job);
+
 // While true, Decompress keeps one zlib stream between calls instead of
 // starting and ending one each time; false releases the kept stream. Set it
 // false before the private heap goes.

@@ -41,41 +41,48 @@ static void GetWords(const BYTE* p, DWORD* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = LoadWord32(p + 4 * i);
 }
 
-bool ReadFileGroup(const FileTableView& table, DWORD at, FileGroup& group) {
-    if (at < table.begin || at >= table.end || table.end - at < FILE_GROUP_HEAD_SIZE)
-        return false;
-    const BYTE* p = table.package + at;
+bool ReadFileGroupHead(const BYTE* bytes, DWORD length, DWORD at, DWORD tableEnd, FileGroup& group) {
+    if (length < FILE_GROUP_HEAD_SIZE) return false;
     DWORD words[4];
-    GetWords(p, words, 4);
+    GetWords(bytes, words, 4);
     group.end = words[0];
     group.overwriteMode = words[1];
     group.versionMode = words[2];
     group.shared = words[3];
-    if (group.end > table.end) return false;
-    DWORD cursor = at + FILE_GROUP_HEAD_SIZE;
-    group.component = GetText(table.package, cursor, group.end);
+    if (group.end > tableEnd || group.end <= at) return false;
+    DWORD limit = group.end - at < length ? group.end - at : length;
+    DWORD cursor = FILE_GROUP_HEAD_SIZE;
+    group.component = GetText(bytes, cursor, limit);
     if (!group.component) return false;
-    group.destination = GetText(table.package, cursor, group.end);
+    group.destination = GetText(bytes, cursor, limit);
     if (!group.destination) return false;
-    group.entries = cursor;
+    group.entries = at + cursor;
     return true;
 }
 
-bool ReadFileEntry(const FileTableView& table, DWORD at, DWORD groupEnd, FileEntry& entry) {
-    if (groupEnd > table.end || at < table.begin || at >= groupEnd) return false;
-    DWORD cursor = at;
-    entry.name = GetText(table.package, cursor, groupEnd);
-    if (!entry.name || groupEnd - cursor < 5) return false;
-    entry.depth = LoadWord32(table.package + cursor);
-    entry.flags = table.package[cursor + 4];
+bool ReadFileGroup(const FileTableView& table, DWORD at, FileGroup& group) {
+    if (at < table.begin || at >= table.end) return false;
+    return ReadFileGroupHead(table.package + at, table.end - at, at, table.end, group);
+}
+
+bool ReadFileEntryHead(const BYTE* bytes, DWORD length, DWORD at, DWORD groupEnd, FileEntry& entry) {
+    if (at >= groupEnd) return false;
+    DWORD room = groupEnd - at;  // the entry, its data included, lies in here
+    DWORD limit = room < length ? room : length;
+    DWORD cursor = 0;
+    entry.name = GetText(bytes, cursor, limit);
+    if (!entry.name || limit - cursor < 5) return false;
+    entry.depth = LoadWord32(bytes + cursor);
+    entry.flags = bytes[cursor + 4];
+    entry.data = 0;
     cursor += 5;
     if (!EntryIsFile(entry)) {
-        entry.next = cursor;
+        entry.next = at + cursor;
         return true;
     }
-    if (groupEnd - cursor < FILE_ENTRY_DATA_HEAD) return false;
+    if (limit - cursor < FILE_ENTRY_DATA_HEAD) return false;
     DWORD w[12];
-    GetWords(table.package + cursor, w, 12);
+    GetWords(bytes + cursor, w, 12);
     entry.attributes = w[0];
     entry.created = {w[1], w[2]};
     entry.accessed = {w[3], w[4]};
@@ -86,10 +93,46 @@ bool ReadFileEntry(const FileTableView& table, DWORD at, DWORD groupEnd, FileEnt
     entry.versionLS = w[10];
     entry.storedLength = w[11];
     cursor += FILE_ENTRY_DATA_HEAD;
-    if (entry.storedLength > groupEnd - cursor) return false;
-    entry.data = table.package + cursor;
-    entry.next = cursor + entry.storedLength;
+    if (entry.storedLength > room - cursor) return false;
+    entry.next = at + cursor + entry.storedLength;
     return true;
+}
+
+bool ReadFileEntry(const FileTableView& table, DWORD at, DWORD groupEnd, FileEntry& entry) {
+    if (groupEnd > table.end || at < table.begin || at >= groupEnd) return false;
+    if (!ReadFileEntryHead(table.package + at, groupEnd - at, at, groupEnd, entry)) return false;
+    if (EntryIsFile(entry)) entry.data = table.package + EntryDataAt(entry);
+    return true;
+}
+
+static bool IsForbidden(BYTE c) {
+    for (const char* p = "\\/:*?\"<>|"; *p; ++p)
+        if (c == (BYTE)*p) return true;
+    return false;
+}
+
+// Names Windows refuses to create, or would create under another name:
+// devices (with or without an extension), a trailing dot or blank,
+// characters no file name may hold, and anything that would leave the
+// entry's folder.
+bool NameCannotExist(const char* name) {
+    static const char kDevices[][5] = {"CON", "PRN", "AUX", "NUL", "COM", "LPT"};
+    DWORD n = TextLength(name);
+    if (!n || name[n - 1] == '.' || name[n - 1] == ' ') return true;
+    for (DWORD i = 0; i < n; ++i) {
+        BYTE c = (BYTE)name[i];
+        if (c < 32 || IsForbidden(c)) return true;
+    }
+    DWORD stem = 0;
+    while (stem < n && name[stem] != '.') ++stem;
+    for (int d = 0; d < 6; ++d) {
+        DWORD k = d < 4 ? 3 : 4;
+        if (stem != k) continue;
+        bool same = true;
+        for (DWORD i = 0; i < 3; ++i) same = same && (name[i] & ~0x20) == kDevices[d][i];
+        if (same && (d < 4 || (name[3] >= '1' && name[3] <= '9'))) return true;
+    }
+    return false;
 }
 
 DWORD FileGroupHeadSize(const FileGroup& group) {

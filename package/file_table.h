@@ -68,6 +68,8 @@ struct FileEntry {
 };
 
 inline bool EntryIsFile(const FileEntry& e) { return (e.flags & ENTRY_IS_FILE) != 0; }
+// Offset of a file entry's stored data from the package start.
+inline DWORD EntryDataAt(const FileEntry& e) { return e.next - e.storedLength; }
 
 // The table as it lies in memory: package points at the package start, the
 // table spans [begin, end) of it (the package header's words 0 and 1).
@@ -83,6 +85,18 @@ bool ReadFileGroup(const FileTableView& table, DWORD at, FileGroup& group);
 // Reads the entry at `at` of a group ending at groupEnd. False when any part
 // of it, its data included, lies outside the group.
 bool ReadFileEntry(const FileTableView& table, DWORD at, DWORD groupEnd, FileEntry& entry);
+
+// The same reads from a piece of the package that holds bytes [at, at +
+// length): names and heads must lie inside it, while an entry's data only
+// has to lie inside its group (data stays null; EntryDataAt says where).
+bool ReadFileGroupHead(const BYTE* bytes, DWORD length, DWORD at, DWORD tableEnd, FileGroup& group);
+bool ReadFileEntryHead(const BYTE* bytes, DWORD length, DWORD at, DWORD groupEnd, FileEntry& entry);
+
+// True for an entry name no file or folder on Windows can have: a device
+// name (CON, PRN, AUX, NUL, COM1..9, LPT1..9, with or without extension), a
+// name ending in a dot or a blank, an empty name, or one holding a path
+// separator, a colon, a wildcard or a control character.
+bool NameCannotExist(const char* name);
 
 // Writing: the sizes first, so the caller can place everything, then the
 // bytes. The group's end is patched in when the group is complete.

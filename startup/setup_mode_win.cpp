@@ -3,6 +3,7 @@
 #include "install/components.h"
 #include "install/launch.h"
 #include "install/page_actions.h"
+#include "install/product_lock.h"
 #include "install/worker.h"
 #include "package/package_reader.h"
 #include "package/script.h"
@@ -171,6 +172,11 @@ void RunSetupMode() {
     // The folder of /D= replaces the script's before anything expands it.
     if (app.installFolderOption) SetVariable("%InstallPath%", app.installFolderOption);
     if (app.verifyPackageChecksum && !VerifyPackageChecksum()) return SetExitCode(EXIT_CANNOT_RUN);
+    if (!PackageFilesAreSound()) {
+        MessageBoxArgs(0, "Quillmount", "The setup file is damaged!", 0, MB_ICONERROR);
+        return SetExitCode(EXIT_CANNOT_RUN);
+    }
+    if (!LockProduct(app.windowCaption)) return SetExitCode(EXIT_CANNOT_RUN);
     app.PrerequisiteResult = CheckPrerequisites();
     LogMeasurements();
     if (app.PrerequisiteResult == 0) RunActionLists(app.startupRuns, app.startupRegistrations);

@@ -3,6 +3,7 @@
 // shows the uninstall dialog, whose worker removes the product, and removes
 // itself afterwards.
 #include "install/log_format.h"
+#include "install/product_lock.h"
 #include "state/app_state.h"
 #include "state/message_tables.h"
 #include "uninstall/uninstall.h"
@@ -97,13 +98,18 @@ void RunInteractiveUninstall(const char* path) {
     if (!path || !ReadInstallationLog(path)) return SetExitCode(EXIT_CANNOT_RUN);
     CreateUninstallLook();
     FormatCaption();
-    if (IsTemporaryCopy()) {
+    if (!LockProduct(app.captionText)) {
+        SetExitCode(EXIT_CANNOT_RUN);
+        if (IsTemporaryCopy()) RemoveSelf();
+    } else if (IsTemporaryCopy()) {
         SetUninstallTexts();
         ShowUninstallDialog();
         RemoveSelf();
         if (WaitForSingleObject(app.uninstallDoneEvent, 0) != WAIT_OBJECT_0) SetExitCode(EXIT_CANCELLED);
     } else if (MessageBoxArgs(0, app.captionText, kRemoveQuestion, app.productName,
                               MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        // The copy takes the lock over.
+        UnlockProduct();
         StartTemporaryCopy(path);
     } else {
         SetExitCode(EXIT_CANCELLED);

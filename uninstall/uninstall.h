@@ -10,6 +10,10 @@ void RunUninstall(bool silent, const char* logPath = 0);
 // temporary copy, no dialog; the uninstaller's own file and folders go by
 // its self-removal script after the process has ended.
 void RemoveSilently(const char* logPath);
+// Rolls back, silently, every installation of this product (productKeyName)
+// whose setup program died before it could finish or roll back, found by
+// the rollback logs it left in the temporary folder.
+void RollBackAbandoned();
 // True when the system accepted the restart request (or the shutdown
 // program could be started).
 bool RestartSystem(bool force);

@@ -2,10 +2,12 @@
 // failed or cancelled installation from its rollback log, and the silent
 // removal of an installed product.
 #include "install/log_format.h"
+#include "install/product_lock.h"
 #include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "uninstall/uninstall_worker.h"
 #include "util/heap.h"
+#include "util/text.h"
 
 // Cuts the line that starts at *at, moving *at past its line feed; null
 // when no line feed ends it.
@@ -43,7 +45,7 @@ static char* ReadWholeFile(const char* path) {
     return text;
 }
 
-bool ReadInstallationLog(const char* path) {
+bool ReadInstallationLog(const char* path, bool adoptHeader) {
     MemRelease(app.logText);
     app.logText = ReadWholeFile(path);
     ListClear(app.logActions);
@@ -55,9 +57,11 @@ bool ReadInstallationLog(const char* path) {
     char* keyName = name ? CutLine(&at) : 0;
     char* appearance = keyName ? CutLine(&at) : 0;
     if (!appearance) return false;
-    ReplaceText(app.productName, name);
-    ReplaceText(app.productKeyName, keyName);
-    ReadAppearanceLine(appearance);
+    if (adoptHeader) {
+        ReplaceText(app.productName, name);
+        ReplaceText(app.productKeyName, keyName);
+        ReadAppearanceLine(appearance);
+    }
     // Only lines that a line feed ends are actions; a torn last line is not.
     for (char* line; (line = CutLine(&at));) ListAppend(app.logActions, line);
     return true;
@@ -73,22 +77,62 @@ static void UndoWithoutWindow() {
     }
 }
 
-// The installer undoing itself: the rollback log is read, deleted, and its
-// lines undone.
+// Undoes a rollback log on a thread without a window, waiting for it, and
+// deletes the log, also one that cannot be read.
+static void RollBackLog(const char* path, bool adoptHeader) {
+    if (path && ReadInstallationLog(path, adoptHeader)) UndoWithoutWindow();
+    if (path) DeleteFileA(path);
+}
+
+// The installer undoing itself from its own rollback log.
 static void RollBackInstallation() {
     char* path = StrDuplicate(app.rollbackLogPath);
-    if (path && ReadInstallationLog(path)) {
-        DeleteFileA(path);
-        UndoWithoutWindow();
-    }
+    RollBackLog(path, true);
     MemRelease(path);
 }
 
 void RemoveSilently(const char* logPath) {
     if (!logPath || !ReadInstallationLog(logPath)) return SetExitCode(EXIT_CANNOT_RUN);
+    if (!LockProduct(app.productName)) return SetExitCode(EXIT_CANNOT_RUN);
     app.removingSilently = 1;
     UndoWithoutWindow();
     RemoveSelf();
+}
+
+// A rollback log of this product that nobody holds open: its writer died
+// before it could finish or roll back. The writer holds it for writing, so
+// a reader that does not share writing cannot open it while it lives.
+static bool AbandonedLogOfProduct(const char* path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char head[1024] = {};
+    DWORD got = 0;
+    ReadFile(file, head, sizeof head - 1, &got, 0);
+    CloseHandle(file);
+    char* at = head;
+    char* line = CutLine(&at);
+    if (!line || lstrcmpA(line, kLogHeaderLine) != 0 || !CutLine(&at)) return false;
+    line = CutLine(&at);
+    return line && app.productKeyName && lstrcmpiA(line, app.productKeyName) == 0;
+}
+
+void RollBackAbandoned() {
+    char* pattern = Combine(app.tempDir, "QMT*.tmp");
+    WIN32_FIND_DATAA found;
+    HANDLE search = pattern ? FindFirstFileA(pattern, &found) : INVALID_HANDLE_VALUE;
+    MemRelease(pattern);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        char* path = Combine(app.tempDir, found.cFileName);
+        if (path && AbandonedLogOfProduct(path)) RollBackLog(path, false);
+        MemRelease(path);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    // What those rollbacks left is theirs, not this run's.
+    ListClear(app.leftovers);
+    ListClear(app.deleteAtReboot);
+    ListClear(app.logActions);
+    ResetEvent(app.uninstallDoneEvent);
 }
 
 void RunUninstall(bool silent, const char* logPath) {

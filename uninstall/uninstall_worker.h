@@ -13,7 +13,7 @@ DWORD WINAPI UninstallWorkerThread(void* window);
 // Reads the installation log at path into logText: the header, the product
 // names and the appearance fields into the application state, every complete
 // action line into logActions. False for a file that is no log.
-bool ReadInstallationLog(const char* path);
+bool ReadInstallationLog(const char* path, bool adoptHeader = true);
 
 // The uninstaller's own dialog run (asking, the temporary copy and the
 // dialog), for the installed uninstaller and its temporary copy.

@@ -7,7 +7,9 @@
 # off; a wrong stored checksum only when it is on; with the check off the
 # same program goes on to its own "... Setup" window. The program itself
 # travels deflated in the file; a damaged stream is refused the same way
-# before any of the program runs.
+# before any of the program runs. A file table that names a file no Windows
+# file can be (a device name, a trailing dot or blank, a path leading out of
+# its folder) is damage too, found before anything is installed.
 set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
@@ -48,6 +50,9 @@ elif kind == 'table':           # the file table starts inside the package heade
     struct.pack_into('<I', data, start, 4)
 elif kind == 'start':           # the package start lies beyond the file
     struct.pack_into('<H', data, 0x20, 0x7FFF)
+elif kind.startswith('name='):  # the packaged readme.txt renamed, same length
+    at = data.index(b'readme.txt\0', start)
+    data[at:at + 10] = kind[5:].encode()
 elif kind == 'script':          # the script claims more than inflation can give
     size_at = start + struct.unpack_from('<I', data, start + 4)[0]
     struct.pack_into('<I', data, size_at, 0xFFFFFFF0)
@@ -117,3 +122,10 @@ if grep -qa QMUNPACK "$QM_EXE"; then
 else
     qm_log "the program is not packed: no stream to damage"
 fi
+
+# Names of the readme's length (ten characters), so the table keeps its layout.
+for name in 'AUX.readme' 'lpt9.readm' 'com1.txt.x' 'readme.co.' 'readme.tx ' '..\..\xy.t' 'read:me.tx'; do
+    damage "$QM_TMP/unchecked.exe" "$QM_TMP/name.exe" "name=$name"
+    damaged "reserved-name" "$QM_TMP/name.exe"
+    qm_assert_no_file "$(qm_cdrive 'Program Files/Lantern')"
+done

@@ -286,3 +286,82 @@ TEST(Decompress, ProgressBarMovesFromWhereItStood) {
         }
     }
 }
+
+// Streaming: the output comes in stretches of at most the buffer's room,
+// fed piece by piece, and adds up to what one call into a whole buffer makes.
+namespace {
+struct Collected {
+    Bytes bytes;
+    size_t largest = 0;
+    size_t refuseAfter = (size_t)-1;  // stretches taken before the sink refuses
+    size_t calls = 0;
+};
+
+bool Collect(void* context, const BYTE* data, DWORD length) {
+    Collected& c = *(Collected*)context;
+    if (c.calls++ >= c.refuseAfter) return false;
+    c.bytes.insert(c.bytes.end(), data, data + length);
+    c.largest = length > c.largest ? length : c.largest;
+    return true;
+}
+
+// Feeds source in pieces of `piece` bytes, then the finishing call.
+bool Stream(const Bytes& source, DWORD piece, DWORD room, DWORD limit, Collected& out, InflateJob& job) {
+    static BYTE buffer[4096];
+    job = InflateJob{0, buffer, room, limit, 0, false, Collect, &out};
+    EXPECT_TRUE(InflateStart(job));
+    bool ok = true;
+    for (size_t at = 0; ok && at < source.size(); at += piece) {
+        DWORD n = (DWORD)(source.size() - at < piece ? source.size() - at : piece);
+        ok = InflatePiece(job, source.data() + at, n, false);
+    }
+    ok = ok && InflatePiece(job, 0, 0, true);
+    InflateStop(job);
+    return ok;
+}
+}  // namespace
+
+TEST(InflateStream, PiecesMakeTheWhole) {
+    Bytes text = Text(300000);
+    Bytes sync = DeflateToSyncFlush(text.data(), text.size());
+    Bytes whole = DeflateComplete(text.data(), text.size());
+    struct {
+        const char* name;
+        const Bytes* source;
+        DWORD piece, room;
+    } cases[] = {{"sync flush, small pieces", &sync, 1000, 4096},
+                 {"complete stream, one piece", &whole, 1u << 30, 4096},
+                 {"one-byte pieces into a tiny buffer", &sync, 1, 7}};
+    for (auto& k : cases) {
+        Collected out;
+        InflateJob job;
+        EXPECT_TRUE(Stream(*k.source, k.piece, k.room, (DWORD)text.size(), out, job)) << k.name;
+        EXPECT_EQ(out.bytes, text) << k.name;
+        EXPECT_EQ(job.produced, text.size()) << k.name;
+        EXPECT_LE(out.largest, k.room) << k.name;
+    }
+}
+
+TEST(InflateStream, LimitsDamageAndRefusal) {
+    Bytes text = Text(100000);
+    Bytes sync = DeflateToSyncFlush(text.data(), text.size());
+    Collected capped;
+    InflateJob job;
+    EXPECT_TRUE(Stream(sync, 5000, 4096, 12345, capped, job));
+    EXPECT_EQ(capped.bytes, Bytes(text.begin(), text.begin() + 12345));
+    EXPECT_TRUE(job.ended);
+    // A stream that breaks ends short, and no error: the rest of the file
+    // is the caller's to fill.
+    Bytes broken = sync;
+    for (size_t i = broken.size() / 2; i < broken.size() / 2 + 40; ++i) broken[i] = 0xFF;
+    Collected part;
+    EXPECT_TRUE(Stream(broken, 5000, 4096, (DWORD)text.size(), part, job));
+    EXPECT_TRUE(job.ended);
+    EXPECT_LT(part.bytes.size(), text.size());
+    EXPECT_EQ(part.bytes.size(), job.produced);
+    // A sink that refuses (a full disk) ends the stream with false.
+    Collected refused;
+    refused.refuseAfter = 3;
+    EXPECT_FALSE(Stream(sync, 5000, 4096, (DWORD)text.size(), refused, job));
+    EXPECT_EQ(refused.bytes.size(), 3u * 4096);
+}
