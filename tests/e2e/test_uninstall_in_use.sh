@@ -144,7 +144,7 @@ qm_assert_no_file "$target/main.txt"
 # restart, which deletes the file (pending renames on the NT family,
 # wininit.ini on Windows 98), or, for a user without the shutdown privilege,
 # the message that the restart failed; the file then goes at the restart
-# the user makes.
+# the user makes. Windows 98 knows no such privilege and restarts.
 RESTART_FAILED='The computer could not be restarted. Please restart it yourself.'
 while read -r version user outcome; do
     qm_log "restart on $version, $user user"
@@ -184,6 +184,7 @@ while read -r version user outcome; do
     qm_reg_delete 'HKCU\Software\Wine' Version
 done <<'TABLE'
 win7 unprivileged refused
+win98 unprivileged restarts
 win98 privileged restarts
 win7 privileged restarts
 TABLE

@@ -39,7 +39,8 @@ snapshot_files "$QM_TMP/before.txt"
 # registry. What may differ, and why:
 #   probe.log, gate: the test's own files (the probe run at removal logs).
 DRIVE_NOISE='^\./(probe\.log|gate) '
-#   nothing yet
+# In the registry nothing may differ: Wine changes no key by itself while
+# the test runs, and the removal must undo every key and value.
 REGISTRY_NOISE='^$'
 snapshot_drive() {
     (cd "$WINEPREFIX/drive_c" && find . \( -type d -printf '%p/ %m\n' \) -o -printf '%p %s %m\n' |
