@@ -6,11 +6,9 @@
 # where that folder opens empty, since the file goes at the restart;
 # Finish then schedules the file for deletion at the next restart before it
 # asks the restart question, so the file is scheduled even though the
-# answer is No, and the restart removes it. Answered Yes, the restart
-# question has the system restart at once, which removes the file too, on
-# the NT family as when posing as Windows 98; a user who may not shut the
-# system down is told that the restart failed. Cancelled after such a file,
+# answer is No, and the restart removes it. Cancelled after such a file,
 # the removal schedules nothing for the restart and ends without a word.
+# (Yes to the restart question: test_uninstall_restart.sh.)
 set -eu
 QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
@@ -21,33 +19,6 @@ QM_TIMEOUT=180
 qm_begin
 export QM_PROBE_LOG='C:\probe.log'
 target=$(qm_cdrive 'Program Files/Round Trip HeldTest')
-busy='C:\Program Files\Round Trip HeldTest\main.txt'
-IN_USE="The file $busy 
-is currently in use by another application.
-Would you like to try deleting the file again, rather than 
-initiating a reboot at the end of the uninstallation process?"
-RESTART='To complete the deinstallation your computer must be restarted. 
-Some files are in use and can be deleted during system reboot only. 
-
-Restart the system now?'
-
-ready=$QM_TMP/ready release=$QM_TMP/release
-PENDING='HKLM\System\CurrentControlSet\Control\Session Manager'
-wininit=$(qm_cdrive windows/wininit.ini)
-
-# hold_busy: the holder keeps main.txt open until $release exists.
-hold_busy() {
-    rm -f "$ready" "$release"
-    qm_start holder "$QM_TOOLS/holder.exe" "$(qm_winpath "$ready")" "$(qm_winpath "$release")" "$busy"
-    for _ in $(seq 1 200); do [ -f "$ready" ] && break; sleep 0.05; done
-    qm_assert_file "$ready"
-}
-
-# scheduled: what waits for the next restart, in the registry and in wininit.ini.
-scheduled() {
-    qm_reg_query "$PENDING" PendingFileRenameOperations || true
-    [ ! -f "$wininit" ] || tr -d '\r' <"$wininit"
-}
 
 # ---- Cancel after a held file ----------------------------------------------------
 # Thousands of small files make the removal last. The held file answered No
@@ -136,56 +107,3 @@ qm_assert_no_file "$target/docs"
 qm_finish holder >/dev/null
 qm_wine wineboot -r
 qm_assert_no_file "$target/main.txt"
-
-# ---- Yes to the restart question -------------------------------------------------
-# The same removal; the holder lets go before the answer, and only the
-# restart can then delete the file scheduled for it. Per row: the Windows
-# the prefix poses as, who runs the uninstaller, and what Yes brings: the
-# restart, which deletes the file (pending renames on the NT family,
-# wininit.ini on Windows 98), or, for a user without the shutdown privilege,
-# the message that the restart failed; the file then goes at the restart
-# the user makes. Windows 98 knows no such privilege and restarts.
-RESTART_FAILED='The computer could not be restarted. Please restart it yourself.'
-while read -r version user outcome; do
-    qm_log "restart on $version, $user user"
-    install_product 1 HeldTest
-    hold_busy
-    qm_reg_add 'HKCU\Software\Wine' Version REG_SZ "$version"
-    start_uninstaller HeldTest "$user"
-    qm_robot click "$CAP" '&Yes'
-    qm_robot -t 30000 expect 'Deleting File' 65535 "$IN_USE"
-    qm_robot click 'Deleting File' '&No'
-    qm_robot expect "$CAP" 1012 Finish
-    qm_robot click "$CAP" 1012
-    qm_robot expect "$CAP" 65535 "$RESTART"
-    case $version in
-        win98) grep -qi '^NUL=.*main\.txt$' <<<"$(scheduled)" || qm_fail "$version: not in wininit.ini: $(scheduled)" ;;
-        *) qm_assert_contains "$(qm_reg_query "$PENDING" PendingFileRenameOperations)" "$busy" "$version: scheduled" ;;
-    esac
-    : >"$release"
-    qm_finish holder >/dev/null
-    qm_robot click "$CAP" '&Yes'
-    if [ "$outcome" = refused ]; then
-        qm_robot expect "$CAP" 65535 "$RESTART_FAILED"
-        qm_assert_eq error "$(qm_robot icon "$CAP")" "$version: icon of the restart failure"
-        shot uninstall-restart-failed
-        qm_robot click "$CAP" OK
-        wait_copies_gone
-        qm_assert_file "$target/main.txt"
-        qm_wine wineboot -r
-    fi
-    n=0
-    while [ -e "$target/main.txt" ]; do
-        n=$((n + 1))
-        [ $n -lt 300 ] || qm_fail "$version: the restart did not remove the held file"
-        sleep 0.1
-    done
-    qm_robot gone "$CAP"
-    qm_reg_delete 'HKCU\Software\Wine' Version
-done <<'TABLE'
-win7 unprivileged refused
-win98 unprivileged restarts
-win98 privileged restarts
-win7 privileged restarts
-TABLE
-

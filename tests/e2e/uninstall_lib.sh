@@ -92,14 +92,7 @@ start_uninstaller() {
 }
 
 # copies_left: the temporary copies and self-removal scripts in the temp folder.
-copies_left() {
-    local u
-    for u in "$WINEPREFIX"/drive_c/users/*; do
-        [ -d "$u/AppData/Local/Temp" ] &&
-            find "$u/AppData/Local/Temp" -maxdepth 1 \( -iname 'QMT*' -o -iname delself.bat \)
-    done
-    return 0
-}
+copies_left() { temp_files \( -iname 'QMT*' -o -iname delself.bat \); }
 
 # wait_copies_gone: the copy and delself.bat remove themselves within seconds.
 wait_copies_gone() {
@@ -111,3 +104,33 @@ wait_copies_gone() {
     done
 }
 
+# ---- a product file held open ----------------------------------------------------
+
+# HeldTest's main.txt, which the holder keeps open, and the questions about it.
+busy='C:\Program Files\Round Trip HeldTest\main.txt'
+IN_USE="The file $busy 
+is currently in use by another application.
+Would you like to try deleting the file again, rather than 
+initiating a reboot at the end of the uninstallation process?"
+RESTART='To complete the deinstallation your computer must be restarted. 
+Some files are in use and can be deleted during system reboot only. 
+
+Restart the system now?'
+PENDING='HKLM\System\CurrentControlSet\Control\Session Manager'
+
+# hold_busy: the holder keeps main.txt open until $release exists.
+hold_busy() {
+    ready=$QM_TMP/ready release=$QM_TMP/release
+    rm -f "$ready" "$release"
+    qm_start holder "$QM_TOOLS/holder.exe" "$(qm_winpath "$ready")" "$(qm_winpath "$release")" "$busy"
+    for _ in $(seq 1 200); do [ -f "$ready" ] && break; sleep 0.05; done
+    qm_assert_file "$ready"
+}
+
+# scheduled: what waits for the next restart, in the registry and in wininit.ini.
+scheduled() {
+    local wininit
+    wininit=$(qm_cdrive windows/wininit.ini)
+    qm_reg_query "$PENDING" PendingFileRenameOperations || true
+    [ ! -f "$wininit" ] || tr -d '\r' <"$wininit"
+}
