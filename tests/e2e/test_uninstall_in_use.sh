@@ -46,8 +46,9 @@ qm_assert_eq warning "$(qm_robot icon "$CAP")" "icon of the quit question"
 shot uninstall1-quit-question
 paused=$(bulk_left)
 qm_robot click "$CAP" '&No'
+# More than the one line that may have been under way must go.
 n=0
-while [ "$(bulk_left)" -ge "$paused" ]; do
+while [ "$(bulk_left)" -ge $((paused - 1)) ]; do
     n=$((n + 1))
     [ $n -lt 200 ] || qm_fail "the removal did not go on after No"
     sleep 0.05
