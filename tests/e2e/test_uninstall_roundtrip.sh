@@ -96,9 +96,14 @@ QUIT_QUESTION='The uninstall procedure is not complete.
 If you quit now, the program will not be uninstalled properly. 
 
 Are you sure you want to quit?'
-# ask_quit HOW: Cancel by the button or by Esc while the removal runs.
+# ask_quit HOW: Cancel by the button, by Esc, by Enter or by the close box
+# while the removal runs.
 ask_quit() {
-    if [ "$1" = esc ]; then qm_robot key "$CAP" 1012 esc; else qm_robot click "$CAP" 1012; fi
+    case $1 in
+        esc | enter) qm_robot key "$CAP" - "$1" ;;
+        close) qm_robot close "$CAP" ;;
+        *) qm_robot click "$CAP" 1012 ;;
+    esac
     qm_robot expect "$CAP" 65535 "$QUIT_QUESTION"
     qm_assert_eq warning "$(qm_robot icon "$CAP")" "icon of the quit question"
 }
@@ -163,11 +168,11 @@ start_uninstaller RoundTripTwo
 qm_robot click "$CAP" '&Yes'
 qm_robot expect "$CAP" 1003 'Deleting registry keys...'
 shot uninstall2-progress
-# Cancel and Esc ask; No goes on with the removal.
-ask_quit button
-qm_robot click "$CAP" '&No'
-ask_quit esc
-qm_robot click "$CAP" '&No'
+# Cancel, Esc, Enter and the close box ask; No goes on with the removal.
+for how in button esc enter close; do
+    ask_quit $how
+    qm_robot click "$CAP" '&No'
+done
 qm_robot expect "$CAP" 1001 'Application Removal'
 touch "$gate"
 # The shared files, last first: e kept by the close box, d by Esc; c
