@@ -14,6 +14,8 @@
 # second set's dialog open in its finish state: "Uninstall Completed", the
 # leftover message, Finish; Finish then ends it without the success
 # message. Shared files are asked about, the close box and Esc answer No.
+# A cancelled removal run from a temporary folder whose path has spaces
+# still leaves that folder empty.
 set -eu
 QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
@@ -72,13 +74,18 @@ qm_assert_no_file "$(qm_cdrive probe.log)"
 
 # ---- first set: a temporary folder that cannot take the copy -----------------
 # The user learns why nothing happens, and nothing is removed.
-# The user's environment is put back as it was, types included.
-wine reg export 'HKCU\Environment' "$QM_TMP/environment.reg" /y >"$QM_TMP/reg.out" 2>&1 </dev/null ||
-    qm_fail "cannot save the user's environment: $(cat "$QM_TMP/reg.out")"
-for v in TEMP TMP; do qm_reg_add 'HKCU\Environment' $v REG_SZ 'C:\no-such-temp'; done
-start_uninstaller RoundTripOne
-wine reg import "$QM_TMP/environment.reg" >"$QM_TMP/reg.out" 2>&1 </dev/null ||
-    qm_fail "cannot restore the user's environment: $(cat "$QM_TMP/reg.out")"
+# start_with_temp FOLDER: the uninstaller started while the user's TEMP and
+# TMP name FOLDER; the user's environment is then put back as it was, types
+# included.
+start_with_temp() {
+    wine reg export 'HKCU\Environment' "$QM_TMP/environment.reg" /y >"$QM_TMP/reg.out" 2>&1 </dev/null ||
+        qm_fail "cannot save the user's environment: $(cat "$QM_TMP/reg.out")"
+    for v in TEMP TMP; do qm_reg_add 'HKCU\Environment' $v REG_SZ "$1"; done
+    start_uninstaller RoundTripOne
+    wine reg import "$QM_TMP/environment.reg" >"$QM_TMP/reg.out" 2>&1 </dev/null ||
+        qm_fail "cannot restore the user's environment: $(cat "$QM_TMP/reg.out")"
+}
+start_with_temp 'C:\no-such-temp'
 qm_robot click "$CAP" '&Yes'
 n=0
 until box_text | grep -qF 'The uninstaller could not be copied to the temporary folder C:\no-such-temp.'; do
@@ -92,6 +99,8 @@ qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code after the copy failure"
 qm_assert_file "$target/main.txt"
 
 # ---- first set: Cancel, then Yes, stops the removal -----------------------------
+# The temporary folder's path has spaces; the copy and its delself.bat
+# leave it empty all the same.
 QUIT_QUESTION='The uninstall procedure is not complete. 
 If you quit now, the program will not be uninstalled properly. 
 
@@ -107,14 +116,18 @@ ask_quit() {
     qm_robot expect "$CAP" 65535 "$QUIT_QUESTION"
     qm_assert_eq warning "$(qm_robot icon "$CAP")" "icon of the quit question"
 }
-start_uninstaller RoundTripOne
+spaced=$(qm_cdrive 'Temp With Spaces')
+mkdir "$spaced"
+start_with_temp 'C:\Temp With Spaces'
 qm_robot click "$CAP" '&Yes'
 qm_robot expect "$CAP" 1003 'Deleting registry keys...'
+[ -n "$(copies_left "$spaced")" ] || qm_fail "no temporary copy in $spaced"
 ask_quit button
 qm_robot click "$CAP" '&Yes'
 touch "$gate"
 # The worker stops at its next line: no message, the files stay.
-wait_copies_gone
+wait_copies_gone "$spaced"
+rmdir "$spaced"
 qm_robot gone "$CAP"
 qm_assert_file "$target/main.txt"
 qm_assert_file "$target/uninstall.exe"

@@ -91,15 +91,26 @@ start_uninstaller() {
     qm_assert_eq question "$(qm_robot icon "$CAP")" "icon of the question"
 }
 
-# copies_left: the temporary copies and self-removal scripts in the temp folder.
-copies_left() { temp_files \( -iname 'QMT*' -o -iname delself.bat \); }
+# copies_left [FOLDER]: the temporary copies and self-removal scripts in the
+# users' temporary folders, or in FOLDER.
+copies_left() {
+    local names=(\( -iname 'QMT*' -o -iname delself.bat \))
+    if [ -z "${1:-}" ]; then
+        temp_files "${names[@]}"
+    elif [ -d "$1" ]; then
+        find "$1" -maxdepth 1 "${names[@]}"
+    else
+        printf 'no folder %s\n' "$1"
+    fi
+}
 
-# wait_copies_gone: the copy and delself.bat remove themselves within seconds.
+# wait_copies_gone [FOLDER]: the copy and delself.bat remove themselves
+# within seconds (from the users' temporary folders, or from FOLDER).
 wait_copies_gone() {
     local n=0
-    while [ -n "$(copies_left)" ]; do
+    while [ -n "$(copies_left "${1:-}")" ]; do
         n=$((n + 1))
-        [ $n -lt 200 ] || qm_fail "left in the temporary folder: $(copies_left | tr '\n' ' ')"
+        [ $n -lt 200 ] || qm_fail "left in the temporary folder: $(copies_left "${1:-}" | tr '\n' ' ')"
         sleep 0.1
     done
 }
