@@ -16,6 +16,14 @@ static const char kRestartQuestion[] =
     "To complete the deinstallation your computer must be restarted. \nSome files are in use "
     "and can be deleted during system reboot only. \n\nRestart the system now?";
 static const char kRemovedNotice[] = "%s has been succesfully removed from your computer.";
+// The uninstaller reads no setup script, so its message tables are empty;
+// a refused restart must still tell the user what to do.
+static const char kRestartFailed[] = "The computer could not be restarted. Please restart it yourself.";
+
+static void ReportRestartFailure(const char* caption) {
+    const char* text = MessageText(app.messagesB, ERROR_RESTART_FAILED);
+    MessageBoxArgs(0, caption, text && *text ? text : kRestartFailed, 0, MB_ICONERROR);
+}
 
 // The uninstall dialog looks like the installation's wizard: stage 1 runs
 // once the log has restored the appearance.
@@ -47,7 +55,7 @@ void RunUninstallMode() {
         if (RestartSystem(false))
             SetExitCode(EXIT_DONE);
         else
-            MessageBoxArgs(0, caption, MessageOrEmpty(app.messagesB, ERROR_RESTART_FAILED), 0, MB_ICONERROR);
+            ReportRestartFailure(caption);
         return;
     }
     if (!silent && !ListCount(app.leftovers)) {

@@ -270,6 +270,13 @@ void LeftoverTreeNotify(HWND dialog, const NMHDR* header) {
         if (item && (hit.flags & TVHT_ONITEMSTATEICON)) CheckBoxClicked(dialog, tree, item);
         return;
     }
+    if (header->code == TVN_KEYDOWN) {
+        // The space bar turns the selected item's check box as a click
+        // does, and reaches us before the tree turns it.
+        HTREEITEM item = Next(tree, 0, TVGN_CARET);
+        if (((const NMTVKEYDOWN*)header)->wVKey == VK_SPACE && item) CheckBoxClicked(dialog, tree, item);
+        return;
+    }
     if (header->code != TVN_ITEMEXPANDEDA && header->code != TVN_ITEMEXPANDEDW) return;
     const TVITEMA& expanded = ((const NMTREEVIEWA*)header)->itemNew;
     if (!(expanded.state & TVIS_EXPANDED)) return;

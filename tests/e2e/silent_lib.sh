@@ -83,3 +83,15 @@ finish_coded() {
     [ "$rc" = 0 ] || qm_fail "exitcode.exe for $1 ended with $rc: $(cat "$QM_TMP/$1.err")"
     tr -d '\r\n' <"$QM_TMP/$1.out"
 }
+
+# snapshot_registry FILE: the whole registry as the registry editor exports
+# it, in UTF-8, without the keys named in the extended regular expression
+# REGISTRY_NOISE (with their subkeys), which the session changes by itself.
+snapshot_registry() {
+    wine regedit /E "$(qm_winpath "$QM_TMP/all.reg")" >"$QM_TMP/regedit.out" 2>&1 </dev/null ||
+        qm_fail "regedit /E: $(cat "$QM_TMP/regedit.out")"
+    iconv -f UTF-16 -t UTF-8 "$QM_TMP/all.reg" | tr -d '\r' |
+        REGISTRY_NOISE=${REGISTRY_NOISE:-^$} awk '
+            /^\[/ { skip = substr($0, 2, length($0) - 2) ~ ENVIRON["REGISTRY_NOISE"] }
+            !skip' >"$1"
+}

@@ -6,11 +6,13 @@
 # product's folder, Select all and Delete shown, Delete disabled. The user
 # opens the folders (the empty one has no expand button), checks the root
 # (which checks all it holds) and unchecks one file (which unchecks the
-# root); a closed folder unchecked takes what it holds with it. Delete asks,
-# deletes the checked items and keeps the unchecked ones and the root; the
-# read-only file answered No stays on disk but leaves the tree. Unchecking
-# the last checked item disables Delete; Select all then Delete removes the
-# folder from disk. Finish ends without the success message.
+# root); a closed folder unchecked takes what it holds with it, and the
+# space bar on the selected item does what a click on its check box does.
+# Delete asks, deletes the checked items and keeps the unchecked ones and
+# the root; the read-only file answered No stays on disk but leaves the
+# tree. Unchecking the last checked item disables Delete; Select all then
+# Delete removes the folder from disk. Finish ends without the success
+# message.
 set -eu
 QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
@@ -45,9 +47,9 @@ expect_tree() {
 # The folder and its nested leftover folder docs: one root item.
 expect_tree "$R off +" no
 
-# Each step: what the user does (check ITEM on|off, or expand ITEM [off];
-# ROOT is the root item), the tree after it, and whether Delete is then
-# enabled.
+# Each step: what the user does (check ITEM on|off with a click, space ITEM
+# on|off with the space bar on the selected item, or expand ITEM [off]; ROOT
+# is the root item), the tree after it, and whether Delete is then enabled.
 steps=(
     "expand ROOT" "$R off
   docs off +
@@ -116,11 +118,55 @@ steps=(
   extra on +
   notes.txt off
   ro.txt on" yes
+    # The space bar carries the check down into a folder and up out of it.
+    "space docs on" "$R off
+  docs on
+    mine on
+      a.txt on
+      b.txt on
+  empty on
+  extra on +
+  notes.txt off
+  ro.txt on" yes
+    "space a.txt off" "$R off
+  docs off
+    mine off
+      a.txt off
+      b.txt on
+  empty on
+  extra on +
+  notes.txt off
+  ro.txt on" yes
+    "space b.txt off" "$R off
+  docs off
+    mine off
+      a.txt off
+      b.txt off
+  empty on
+  extra on +
+  notes.txt off
+  ro.txt on" yes
 )
+# press_space ITEM on|off: selects the item, presses the space bar and waits
+# for the item's own check box to turn.
+press_space() {
+    local n=0
+    qm_robot select "$CAP" 1026 "$1"
+    qm_robot key "$CAP" 1026 space
+    until [ "$(qm_robot check "$CAP" 1026 "$1")" = "$2" ]; do
+        n=$((n + 1))
+        [ $n -lt 100 ] || qm_fail "the space bar did not turn $1 $2"
+        sleep 0.05
+    done
+}
 for ((i = 0; i < ${#steps[@]}; i += 3)); do
     read -r verb item state <<<"${steps[i]}"
     [ "$item" = ROOT ] && item=$R
-    qm_robot "$verb" "$CAP" 1026 "$item" $state
+    if [ "$verb" = space ]; then
+        press_space "$item" "$state"
+    else
+        qm_robot "$verb" "$CAP" 1026 "$item" $state
+    fi
     expect_tree "${steps[i + 1]}" "${steps[i + 2]}"
 done
 

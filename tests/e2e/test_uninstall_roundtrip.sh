@@ -7,11 +7,15 @@
 # in the temporary folder, whose dialog shows the removal (held on the
 # screen by the program run at removal, to photograph it) and ends by
 # itself; the success message follows, the product's files, shortcuts,
-# values and uninstall entry are gone, the machine's files are as before
-# the installation, and the copy and its delself.bat remove themselves.
-# A file the user added to the product's folder keeps the second set's
-# dialog open in its finish state: "Uninstall Completed", the leftover
-# message, Finish; Finish then ends it without the success message.
+# values and uninstall entry are gone, the machine's files and registry are
+# as before the installation, and the copy and its delself.bat remove
+# themselves. Renamed, the uninstaller no longer finds its log and starts as
+# a setup program. A file the user added to the product's folder keeps the
+# second set's dialog open in its finish state: "Uninstall Completed", the
+# leftover message, Finish; Finish then ends it without the success
+# message. Shared files are asked about, the close box and Esc answer No.
+# A cancelled removal run from a temporary folder whose path has spaces
+# still leaves that folder empty.
 set -eu
 QM_TIMEOUT=180
 . "$(dirname "$0")/../rig/lib.sh"
@@ -31,28 +35,57 @@ qm_robot wait Quillmount
 qm_robot click Quillmount OK
 qm_finish plain >/dev/null
 snapshot_files "$QM_TMP/before.txt"
+
+# The whole machine before the installation and after the removal: every
+# file and folder of drive C (sizes of files, modes of all) and the whole
+# registry. What may differ, and why:
+#   probe.log, gate: the test's own files (the probe run at removal logs).
+DRIVE_NOISE='^\./(probe\.log|gate) '
+# In the registry nothing may differ: Wine changes no key by itself while
+# the test runs, and the removal must undo every key and value.
+REGISTRY_NOISE='^$'
+snapshot_drive() {
+    (cd "$WINEPREFIX/drive_c" && find . \( -type d -printf '%p/ %m\n' \) -o -printf '%p %s %m\n' |
+        LC_ALL=C sort | grep -v -E "$DRIVE_NOISE") >"$1"
+}
+snapshot_drive "$QM_TMP/drive-before.txt"
+snapshot_registry "$QM_TMP/registry-before.txt"
 install_product 1 RoundTripOne
 target=$(qm_cdrive 'Program Files/Round Trip RoundTripOne')
 programs=$(user_shell_dir programs)
 desktop=$(user_shell_dir desktop)
 snapshot_files "$QM_TMP/installed.txt"
+# Renamed, the uninstaller looks for a log of its new name, finds none and
+# starts as the setup program it is, which carries no package.
+mv "$target/uninstall.exe" "$target/Remove Round Trip.exe"
+qm_start renamed 'C:\Program Files\Round Trip RoundTripOne\Remove Round Trip.exe'
+qm_robot expect Quillmount 65535 'This setup program carries no setup package.'
+qm_robot click Quillmount OK
+qm_assert_eq 0 "$(qm_finish renamed 30)" "exit code of the renamed uninstaller"
+mv "$target/Remove Round Trip.exe" "$target/uninstall.exe"
 start_uninstaller RoundTripOne
 qm_robot click "$CAP" '&No'
 qm_assert_eq 1 "$(qm_finish uninstall 30)" "exit code after No"
 snapshot_files "$QM_TMP/after-no.txt"
 diff "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "No changed files: $(cat "$QM_TMP/diff.txt")"
+    qm_fail "the renamed uninstaller or No changed files: $(cat "$QM_TMP/diff.txt")"
 qm_assert_eq "" "$(copies_left)" "temporary copies after No"
 qm_assert_no_file "$(qm_cdrive probe.log)"
 
 # ---- first set: a temporary folder that cannot take the copy -----------------
 # The user learns why nothing happens, and nothing is removed.
-for v in TEMP TMP; do
-    qm_reg_query 'HKCU\Environment' $v >"$QM_TMP/$v.txt" || qm_fail "no $v in the user's environment"
-    qm_reg_add 'HKCU\Environment' $v REG_SZ 'C:\no-such-temp'
-done
-start_uninstaller RoundTripOne
-for v in TEMP TMP; do qm_reg_add 'HKCU\Environment' $v REG_EXPAND_SZ "$(cat "$QM_TMP/$v.txt")"; done
+# start_with_temp FOLDER: the uninstaller started while the user's TEMP and
+# TMP name FOLDER; the user's environment is then put back as it was, types
+# included.
+start_with_temp() {
+    wine reg export 'HKCU\Environment' "$QM_TMP/environment.reg" /y >"$QM_TMP/reg.out" 2>&1 </dev/null ||
+        qm_fail "cannot save the user's environment: $(cat "$QM_TMP/reg.out")"
+    for v in TEMP TMP; do qm_reg_add 'HKCU\Environment' $v REG_SZ "$1"; done
+    start_uninstaller RoundTripOne
+    wine reg import "$QM_TMP/environment.reg" >"$QM_TMP/reg.out" 2>&1 </dev/null ||
+        qm_fail "cannot restore the user's environment: $(cat "$QM_TMP/reg.out")"
+}
+start_with_temp 'C:\no-such-temp'
 qm_robot click "$CAP" '&Yes'
 n=0
 until box_text | grep -qF 'The uninstaller could not be copied to the temporary folder C:\no-such-temp.'; do
@@ -66,24 +99,35 @@ qm_assert_eq 4 "$(qm_finish uninstall 30)" "exit code after the copy failure"
 qm_assert_file "$target/main.txt"
 
 # ---- first set: Cancel, then Yes, stops the removal -----------------------------
+# The temporary folder's path has spaces; the copy and its delself.bat
+# leave it empty all the same.
 QUIT_QUESTION='The uninstall procedure is not complete. 
 If you quit now, the program will not be uninstalled properly. 
 
 Are you sure you want to quit?'
-# ask_quit HOW: Cancel by the button or by Esc while the removal runs.
+# ask_quit HOW: Cancel by the button, by Esc, by Enter or by the close box
+# while the removal runs.
 ask_quit() {
-    if [ "$1" = esc ]; then qm_robot key "$CAP" 1012 esc; else qm_robot click "$CAP" 1012; fi
+    case $1 in
+        esc | enter) qm_robot key "$CAP" - "$1" ;;
+        close) qm_robot close "$CAP" ;;
+        *) qm_robot click "$CAP" 1012 ;;
+    esac
     qm_robot expect "$CAP" 65535 "$QUIT_QUESTION"
     qm_assert_eq warning "$(qm_robot icon "$CAP")" "icon of the quit question"
 }
-start_uninstaller RoundTripOne
+spaced=$(qm_cdrive 'Temp With Spaces')
+mkdir "$spaced"
+start_with_temp 'C:\Temp With Spaces'
 qm_robot click "$CAP" '&Yes'
 qm_robot expect "$CAP" 1003 'Deleting registry keys...'
+[ -n "$(copies_left "$spaced")" ] || qm_fail "no temporary copy in $spaced"
 ask_quit button
 qm_robot click "$CAP" '&Yes'
 touch "$gate"
 # The worker stops at its next line: no message, the files stay.
-wait_copies_gone
+wait_copies_gone "$spaced"
+rmdir "$spaced"
 qm_robot gone "$CAP"
 qm_assert_file "$target/main.txt"
 qm_assert_file "$target/uninstall.exe"
@@ -119,6 +163,12 @@ snapshot_files "$QM_TMP/after.txt"
 grep -v -e '^\./probe\.log ' -e '^\./gate ' "$QM_TMP/after.txt" >"$QM_TMP/after-clean.txt" || true
 diff "$QM_TMP/before.txt" "$QM_TMP/after-clean.txt" >"$QM_TMP/diff.txt" ||
     qm_fail "files differ from before the installation: $(cat "$QM_TMP/diff.txt")"
+snapshot_drive "$QM_TMP/drive-after.txt"
+diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" >"$QM_TMP/diff.txt" ||
+    qm_fail "drive C differs from before the installation: $(cat "$QM_TMP/diff.txt")"
+snapshot_registry "$QM_TMP/registry-after.txt"
+diff "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" >"$QM_TMP/diff.txt" ||
+    qm_fail "the registry differs from before the installation: $(cat "$QM_TMP/diff.txt")"
 rm -f "$gate" "$(qm_cdrive probe.log)"
 
 # ---- second set: a user's file stays, the finish state --------------------------
@@ -131,14 +181,15 @@ start_uninstaller RoundTripTwo
 qm_robot click "$CAP" '&Yes'
 qm_robot expect "$CAP" 1003 'Deleting registry keys...'
 shot uninstall2-progress
-# Cancel and Esc ask; No goes on with the removal.
-ask_quit button
-qm_robot click "$CAP" '&No'
-ask_quit esc
-qm_robot click "$CAP" '&No'
+# Cancel, Esc, Enter and the close box ask; No goes on with the removal.
+for how in button esc enter close; do
+    ask_quit $how
+    qm_robot click "$CAP" '&No'
+done
 qm_robot expect "$CAP" 1001 'Application Removal'
 touch "$gate"
-# The shared files, last first: d kept by Esc; c removed by Yes To All and
+# The shared files, last first: e kept by the close box, d by Esc; c
+# removed by Yes To All and
 # No in the confirmation, so b is asked about again; Yes To All confirmed
 # for b removes a without a question.
 SHARED_CAP='Shared File Detected'
@@ -149,6 +200,8 @@ shared_question() {
 CONFIRM_ALL='You have chosen to remove all shared components which the system indicates 
 are no longer being used. This may cause some programs not to function if they 
 still require any of this files. Are you sure you want to proceed?'
+qm_robot expect "$SHARED_CAP" 1001 "$(shared_question e.dat)"
+qm_robot close "$SHARED_CAP"
 qm_robot expect "$SHARED_CAP" 1001 "$(shared_question d.dat)"
 qm_assert_eq "&Yes|Yes To &All|&No" \
     "$(qm_robot text "$SHARED_CAP" 1)|$(qm_robot text "$SHARED_CAP" 1011)|$(qm_robot text "$SHARED_CAP" 2)" \
@@ -180,5 +233,6 @@ qm_assert_no_file "$target/docs/manual.txt"
 qm_assert_no_file "$target/uninstall.exe"
 qm_reg_exists "$KEY_ENTRY\\RoundTripTwo" && qm_fail "uninstall entry left"
 qm_assert_file "$shared/d.dat"
+qm_assert_file "$shared/e.dat"
 for f in a b c; do qm_assert_no_file "$shared/$f.dat"; done
 wait_copies_gone

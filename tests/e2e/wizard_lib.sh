@@ -158,12 +158,26 @@ user_shell_dir() {
     done
 }
 
-# qm_temp_leftovers: temporary files the setup program leaves in the user's
-# temporary folder (rollback logs, stub copies).
-temp_leftovers() {
+# user_temp_dirs: the users' temporary folders (TEMP and TMP of a prefix
+# are %USERPROFILE%\Temp).
+user_temp_dirs() {
     local u
     for u in "$WINEPREFIX"/drive_c/users/*; do
-        [ -d "$u/AppData/Local/Temp" ] && find "$u/AppData/Local/Temp" -maxdepth 1 -iname 'QMT*'
+        [ "${u##*/}" = Public ] || printf '%s\n' "$u/Temp"
     done
+}
+
+# temp_files PATTERN...: the files of the users' temporary folders with
+# such names; a missing folder is reported as such, so that a search for
+# nothing cannot pass by looking in the wrong place.
+temp_files() {
+    local t
+    while read -r t; do
+        if [ -d "$t" ]; then find "$t" -maxdepth 1 "$@"; else printf 'no temporary folder %s\n' "$t"; fi
+    done < <(user_temp_dirs)
     return 0
 }
+
+# temp_leftovers: temporary files the setup program leaves in the user's
+# temporary folder (rollback logs, stub copies).
+temp_leftovers() { temp_files -iname 'QMT*'; }

@@ -12,7 +12,7 @@
 //   robot [-t MS] text   CAPTION ID            a control's text
 //   robot [-t MS] click  CAPTION ID|CAPTION    press a button
 //   robot [-t MS] type   CAPTION ID TEXT       replace an edit's text
-//   robot [-t MS] select CAPTION ID ITEM       pick a combo or list box item
+//   robot [-t MS] select CAPTION ID ITEM       pick a combo, list box or tree item
 //   robot [-t MS] check  CAPTION ID ITEM [on|off]  tree-view check box (prints
 //                                              the state when on/off is left out)
 //   robot [-t MS] expand CAPTION ID ITEM [off] open (close) a tree item with
@@ -31,8 +31,10 @@
 //   robot [-t MS] items  CAPTION ID            combo or list box items, one a line
 //   robot [-t MS] selected CAPTION ID          the selected combo or list box item
 //   robot [-t MS] progress CAPTION ID          a progress bar's position
-//   robot [-t MS] key    CAPTION ID|- enter|esc  the key pressed in a control (-:
-//                                              the one with the focus)
+//   robot [-t MS] key    CAPTION ID|- enter|esc|space  the key pressed in a
+//                                              control (-: the one with the focus)
+//   robot [-t MS] close  CAPTION               the window's close box (its system
+//                                              menu's Close)
 //   robot [-t MS] find   PREFIX                the caption of the topmost visible
 //                                              window whose caption starts so
 //
@@ -441,8 +443,13 @@ void itemText(HWND box, const ListMessages* m, int i, char* text, int size) {
     WideCharToMultiByte(CP_ACP, 0, wide, -1, text, size, NULL, NULL);
 }
 
+int cmdSelectTreeItem(const char* caption, const char* id, const char* label);
+
 int cmdSelect(const char* caption, const char* id, const char* item) {
     HWND box = waitControl(caption, parseRef(id, false));
+    char cls[64];
+    className(box, cls, sizeof cls);
+    if (lstrcmpiA(cls, WC_TREEVIEWA) == 0) return cmdSelectTreeItem(caption, id, item);
     const ListMessages* m = listMessages(box, caption, id);
     int index = -1;
     char text[8192];
@@ -579,6 +586,18 @@ int cmdCheck(const char* caption, const char* id, const char* label, const char*
         }
     }
     remoteClose(r);
+    return 0;
+}
+
+// The tree's selection moves to the item, as the arrow keys move it.
+int cmdSelectTreeItem(const char* caption, const char* id, const char* label) {
+    HWND tree = waitTree(caption, id);
+    Remote r = remoteOpen(tree, sizeof(TreeLabel));
+    HTREEITEM item = waitTreeItem(tree, r, caption, id, label);
+    remoteClose(r);
+    send(tree, TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    if ((HTREEITEM)send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) != item)
+        fail("tree %s in \"%s\" did not select item \"%s\"", id, caption, label);
     return 0;
 }
 
@@ -838,8 +857,9 @@ int cmdKey(const char* caption, const char* id, const char* key) {
     UINT vk;
     if (!strcmp(key, "enter")) vk = VK_RETURN;
     else if (!strcmp(key, "esc")) vk = VK_ESCAPE;
+    else if (!strcmp(key, "space")) vk = VK_SPACE;
     else {
-        fprintf(stderr, "robot: key must be enter or esc, not \"%s\"\n", key);
+        fprintf(stderr, "robot: key must be enter, esc or space, not \"%s\"\n", key);
         return 2;
     }
     UINT scan = MapVirtualKeyA(vk, 0);
@@ -940,14 +960,20 @@ int cmdSysClose(const char* cls) {
     return 0;
 }
 
+// The close box of the window with that caption, as a user clicks it.
+int cmdClose(const char* caption) {
+    if (!PostMessageA(waitTop(caption), WM_SYSCOMMAND, SC_CLOSE, 0)) fail("cannot post SC_CLOSE (error %lu)", GetLastError());
+    return 0;
+}
+
 int usage() {
     fputs("usage: robot [-t MS] wait|gone CAPTION [MS] | windows | list CAPTION | text CAPTION ID |\n"
           "       click CAPTION ID|CAPTION | type CAPTION ID TEXT | select CAPTION ID ITEM |\n"
           "       check CAPTION ID ITEM [on|off] | expand CAPTION ID ITEM [off] | tree CAPTION ID |\n"
           "       icon CAPTION | expect CAPTION ID TEXT |\n"
           "       visible|enabled CAPTION ID [yes|no] | checked CAPTION ID [on|off] |\n"
-          "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc | find PREFIX |\n"
-          "       class CLASS | owner CAPTION | sysclose CLASS\n",
+          "       items|selected|progress CAPTION ID | key CAPTION ID|- enter|esc|space | find PREFIX |\n"
+          "       class CLASS | owner CAPTION | sysclose CLASS | close CAPTION\n",
           stderr);
     return 2;
 }
@@ -1013,6 +1039,8 @@ int main(int argc, char** argv) {
         rc = cmdOwner(arg[0]);
     } else if (!strcmp(cmd, "sysclose") && n == 1) {
         rc = cmdSysClose(arg[0]);
+    } else if (!strcmp(cmd, "close") && n == 1) {
+        rc = cmdClose(arg[0]);
     } else {
         rc = usage();
     }
