@@ -130,7 +130,9 @@ static bool PlaceUninstaller(const InstallRun& run) {
                   data.nFileSizeLow == run.view.packageStart;
     if (placed) WriteUninstallEntry(path);
     if (placed && WriteFinalLog(run.finalLogPath)) return true;
-    if (placed) RemoveUninstallEntry();
+    // Also the values the registry phase wrote under the entry's key (its
+    // size, location, quiet removal): without the uninstaller they mislead.
+    RemoveUninstallEntry();
     DeleteFileA(path);
     return false;
 }

@@ -67,7 +67,7 @@ qm_assert_eq 'There is not enough disk space to write Q:\Full Test\big.bin.
 Free some space and click OK to try again, or click Cancel.' "$(box_says "$CAP")" "disk-full question"
 qm_assert_eq error "$(qm_robot icon "$CAP")" "icon of the question"
 qm_robot click "$CAP" Cancel
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code after Cancel"
+qm_assert_eq 2 "$(qm_finish setup 30)" "exit code after Cancel"
 snapshot_all after
 assert_same_machine "$QM_TMP/before" "$QM_TMP/after" "Cancel at the disk-full question"
 
@@ -96,7 +96,7 @@ qm_start setup "$QM_TMP/q/setup.exe" S
 qm_assert_eq 'The installation finished, but some items could not be installed.' "$(box_says "$CAP")" \
     "notice of an installation with errors"
 qm_robot click "$CAP" OK
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code"
+qm_assert_eq 2 "$(qm_finish setup 30)" "exit code"
 cmp -s "$QM_TMP/q/app/big.bin" "$drive/Full Test/big.bin" || qm_fail "big.bin not installed"
 qm_assert_no_file "$drive/Full Test/uninstall.exe"
 qm_assert_no_file "$drive/Full Test/uninstall.log"
@@ -121,7 +121,7 @@ qm_start setup "$QM_TMP/q/setup.exe" S
 qm_assert_eq 'The installation finished, but some items could not be installed.' "$(box_says "$CAP")" \
     "notice of an installation with errors"
 qm_robot click "$CAP" OK
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code"
+qm_assert_eq 2 "$(qm_finish setup 30)" "exit code"
 cmp -s "$QM_TMP/q/app/big.bin" "$drive/Full Test/big.bin" || qm_fail "big.bin not installed"
 qm_assert_no_file "$drive/Full Test/uninstall.log"
 qm_assert_no_file "$drive/Full Test/uninstall.exe"
@@ -143,7 +143,7 @@ qm_assert_contains "$text" 'Setup cannot write its rollback log T:\QMT' "message
 qm_assert_contains "$text" 'Nothing has been installed.' "message"
 qm_assert_eq error "$(qm_robot icon "$CAP")" "icon of the message"
 qm_robot click "$CAP" OK
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code"
+qm_assert_eq 2 "$(qm_finish setup 30)" "exit code"
 snapshot_all after
 assert_same_machine "$QM_TMP/before" "$QM_TMP/after" "no room for the rollback log"
 qm_assert_eq "filler" "$(ls "$temp")" "the temporary drive's content"

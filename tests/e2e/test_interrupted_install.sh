@@ -75,7 +75,7 @@ mkdir "$target/z.txt"
 qm_start setup "$QM_TMP/setup1.exe" S
 qm_assert_contains "$(box_says "$CAPTION")" 'z.txt' "question about the blocked file"
 qm_robot click "$CAPTION" '&No'
-qm_assert_eq 0 "$(qm_finish setup 60)" "exit code of the rolled-back run"
+qm_assert_eq 2 "$(qm_finish setup 60)" "exit code of the rolled-back run"
 rmdir "$target/z.txt" "$target"
 machine_snapshot "$QM_TMP/after" "${KEYS[@]}"
 assert_same_machine "$QM_TMP/before" "$QM_TMP/after" "killed run and a rolled-back run"

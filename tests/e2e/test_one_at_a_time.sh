@@ -46,7 +46,7 @@ rival_refused() {
     qm_assert_eq "$BUSY" "$(box_says "$RIVAL")" "the second setup's message while $1"
     qm_assert_eq warning "$(qm_robot icon "$RIVAL")" "icon of the message"
     qm_robot click "$RIVAL" OK
-    qm_assert_eq 0 "$(qm_finish rival 30)" "exit code of the second setup"
+    qm_assert_eq 4 "$(qm_finish rival 30)" "exit code of the second setup"
     machine_snapshot "$QM_TMP/after-rival" "${KEYS[@]}"
     assert_same_machine "$QM_TMP/before-rival" "$QM_TMP/after-rival" "second setup while $1"
 }
@@ -61,7 +61,7 @@ rival_refused "a wizard runs"
 # The wizard's quit question, then Yes: nothing was installed.
 qm_robot key "$CAP" - esc
 qm_robot click "$CAP" '&Yes'
-qm_assert_eq 0 "$(qm_finish setup 30)" "exit code of the cancelled wizard"
+qm_assert_eq 1 "$(qm_finish setup 30)" "exit code of the cancelled wizard"
 machine_snapshot "$QM_TMP/after" "${KEYS[@]}"
 assert_same_machine "$QM_TMP/before" "$QM_TMP/after" "cancelled wizard"
 

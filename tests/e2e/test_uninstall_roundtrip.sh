@@ -61,7 +61,7 @@ mv "$target/uninstall.exe" "$target/Remove Round Trip.exe"
 qm_start renamed 'C:\Program Files\Round Trip RoundTripOne\Remove Round Trip.exe'
 qm_robot expect Quillmount 65535 'This setup program carries no setup package.'
 qm_robot click Quillmount OK
-qm_assert_eq 0 "$(qm_finish renamed 30)" "exit code of the renamed uninstaller"
+qm_assert_eq 4 "$(qm_finish renamed 30)" "exit code of the renamed uninstaller"
 mv "$target/Remove Round Trip.exe" "$target/uninstall.exe"
 start_uninstaller RoundTripOne
 qm_robot click "$CAP" '&No'
