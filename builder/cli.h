@@ -16,7 +16,7 @@ enum ExitCode {
     EXIT_INPUT = 3,          // an input cannot be read (stub, source file, setup)
     EXIT_OUTPUT = 4,         // the output cannot be written
     EXIT_DAMAGED = 5,        // inspect/extract: not a setup program, or damaged
-    EXIT_BAD_CHECKSUM = 6,   // inspect: the stored checksum does not hold
+    EXIT_BAD_CHECKSUM = 6,   // inspect/extract: the stored checksum does not hold
 };
 
 int QuillpackMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
