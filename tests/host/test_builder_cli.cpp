@@ -314,3 +314,52 @@ TEST(BuilderSources, TotalBeyondTheFormatIsRefusedFirst) {
     EXPECT_NE(err.find("bytes: a setup program holds at most 4 GiB"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(b.setup));
 }
+
+// The toml examples of a markdown file, in order.
+std::vector<std::string> TomlBlocks(const fs::path& markdown) {
+    std::ifstream in(markdown);
+    std::vector<std::string> blocks;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!inside && line == "```toml") {
+            inside = true;
+            blocks.emplace_back();
+        } else if (inside && line == "```") {
+            inside = false;
+        } else if (inside) {
+            blocks.back() += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+// What builder/README.md shows is what quillpack takes: every example alone
+// (with a product name when it has none) and all of them as one project,
+// beside the files of the example product; and the example product itself.
+TEST(BuilderReadme, EveryExampleBuilds) {
+    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    std::vector<std::string> blocks = TomlBlocks(root / "builder/README.md");
+    ASSERT_GE(blocks.size(), 10u);
+    Scratch s;
+    fs::copy(root / "examples/tallybird", s.dir, fs::copy_options::recursive);
+    s.Write("app/tally.exe", "MZ");
+    std::vector<uint8_t> stub = FakeStub();
+    s.Write("stub.exe", std::string(stub.begin(), stub.end()));
+    auto build = [&](const std::string& project, std::string& err) {
+        s.Write("readme.toml", project);
+        return Quillpack({"build", (s.dir / "readme.toml").string(), "-o", (s.dir / "out.exe").string(), "--stub",
+                          (s.dir / "stub.exe").string(), "-q"}, nullptr, &err);
+    };
+    std::string all, err;
+    for (const std::string& block : blocks) {
+        bool named = block.find("[product]") != std::string::npos;
+        EXPECT_EQ(build(named ? block : "[product]\nname = \"Readme\"\n" + block, err), EXIT_DONE) << block << err;
+        all += block + "\n";
+    }
+    ASSERT_EQ(all.rfind("[product]", 0), 0u);
+    EXPECT_EQ(build(all, err), EXIT_DONE) << err;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(Quillpack({"build", (s.dir / "project.toml").string(), "-o", (s.dir / "out.exe").string(), "--stub",
+                         (s.dir / "stub.exe").string(), "-q"}, nullptr, &err), EXIT_DONE) << err;
+    EXPECT_EQ(err, "");
+}
