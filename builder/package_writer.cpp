@@ -196,22 +196,30 @@ DWORD ChecksumOf(int fd, uint64_t size) {
     return (DWORD)sum;
 }
 
-// Programs run from the installation folder should be in the package.
-void CheckRunPrograms(const Project& project, BuildPlan& plan) {
-    std::set<std::string> packaged;
-    auto fold = [](std::string s) {
-        for (char& c : s) c = c == '/' ? '\\' : (char)std::tolower((unsigned char)c);
-        return s;
+// Programs run and shortcut targets in the installation folder should be
+// in the package (a file left out of a folder would leave them pointing at
+// nothing).
+void CheckInstalledPaths(const Project& project, BuildPlan& plan) {
+    auto fold = [](const std::string& s) {
+        std::string f;
+        for (char c : s) {
+            c = c == '/' ? '\\' : (char)std::tolower((unsigned char)c);
+            if (c != '\\' || f.empty() || f.back() != '\\') f += c;
+        }
+        return f;
     };
+    std::set<std::string> packaged;
     for (const CollectedGroup& g : plan.groups)
-        for (const CollectedEntry& e : g.entries)
-            if (e.isFile) packaged.insert(fold(g.set->destination + "\\" + e.relative));
-    for (auto& [program, line] : project.runPrograms) {
-        std::string p = fold(program);
-        if (p.rfind("%installpath%\\", 0) == 0 && !packaged.count(p))
-            plan.warnings.push_back(WarningText(project.file.string(), line,
-                                                program + " is run from the installation folder but is not in the package"));
-    }
+        for (const CollectedEntry& e : g.entries) packaged.insert(fold(g.set->destination + "\\" + e.relative));
+    auto check = [&](const std::vector<std::pair<std::string, int>>& uses, const char* what) {
+        for (auto& [path, line] : uses) {
+            std::string p = fold(path);
+            if (p.rfind("%installpath%\\", 0) == 0 && !packaged.count(p))
+                plan.warnings.push_back(WarningText(project.file.string(), line, path + what));
+        }
+    };
+    check(project.runPrograms, " is run from the installation folder but is not in the package");
+    check(project.shortcutTargets, " is the target of a shortcut, in the installation folder, but is not in the package");
 }
 
 }  // namespace
@@ -239,7 +247,7 @@ BuildPlan PlanBuild(const Project& project, uint64_t stubSize, const BuildOption
                            "the files add up to " + std::to_string(plan.unpacked) +
                                " bytes: a setup program holds at most 4 GiB (4294967295 bytes) with its program "
                                "image and file table");
-    CheckRunPrograms(project, plan);
+    CheckInstalledPaths(project, plan);
     return plan;
 }
 

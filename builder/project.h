@@ -113,6 +113,7 @@ struct Project {
     std::vector<FileSet> files;
     std::vector<std::string> shortcuts, registry, ini, associations, runs, calls;
     std::vector<std::pair<std::string, int>> runPrograms;  // [[run]] programs, line
+    std::vector<std::pair<std::string, int>> shortcutTargets;  // targets, line
     std::vector<std::string> textItems;
     std::vector<BackgroundImage> images;
     std::vector<Component> components;

@@ -637,6 +637,8 @@ void ReadShortcuts(const Reader& r, const toml::table& root, Project& p) {
         }
         auto [before, added] = seen.insert({Lower(file), Reader::LineOf(t)});
         if (!added) r.Fail(t, "the shortcut " + file + " is made already (line " + std::to_string(before->second) + ")");
+        if (const toml::node* target = t->get("target"); target && target->is_string())
+            p.shortcutTargets.push_back({r.Str(*t, "target", ""), Reader::LineOf(target)});
         int64_t index = r.Int(*t, "icon_index", 0, INT32_MIN, INT32_MAX);
         int show = ShortcutShow(r, *t);
         p.shortcuts.push_back(r.Line(t, {file, r.Required(*t, "target", "[[shortcuts]]"),

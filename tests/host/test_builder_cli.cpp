@@ -61,6 +61,11 @@ TEST(BuilderFiles, RefusalsAndWarningsAboutPackagedFiles) {
         {"run program not packaged", {"tally.exe"},
          "[[run]]\nprogram = \"%InstallPath%\\\\tally.exe\"\n[[run]]\nprogram = \"%InstallPath%\\\\helper.exe\"\n",
          EXIT_DONE, "p.toml:8: warning: %InstallPath%\\helper.exe is run from the installation folder but is not in the package"},
+        {"shortcut target not packaged", {"bin/tally.exe"},
+         "[[shortcuts]]\nname = \"T\"\ntarget = \"%InstallPath%\\\\bin\\\\tally.exe\"\n[[shortcuts]]\nname = \"U\"\n"
+         "target = \"%InstallPath%\\\\tally.exe\"\n",
+         EXIT_DONE, "p.toml:10: warning: %InstallPath%\\tally.exe is the target of a shortcut, in the installation folder, "
+                    "but is not in the package"},
     };
     for (const Case& c : cases) {
         Built b;
@@ -70,8 +75,10 @@ TEST(BuilderFiles, RefusalsAndWarningsAboutPackagedFiles) {
         std::string err;
         EXPECT_EQ(BuildWith(b, {"-o", b.setup.string(), "-q"}, &err), c.code) << c.what << "\n" << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << c.what << "\n" << err;
-        if (c.code == EXIT_DONE && c.says.empty()) {
-            EXPECT_EQ(err, "") << c.what;
+        if (c.code == EXIT_DONE) {
+            size_t warnings = 0;
+            for (size_t at = 0; (at = err.find("warning:", at)) != std::string::npos; ++at) ++warnings;
+            EXPECT_EQ(warnings, c.says.empty() ? 0u : 1u) << c.what << "\n" << err;
         }
         if (std::string(c.what) == "letter case") {
             EXPECT_NE(err.find("differ only in letter case"), std::string::npos) << err;
