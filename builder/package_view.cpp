@@ -246,9 +246,9 @@ std::optional<std::filesystem::path> SafePath(const std::string& windowsPath) {
 
 // ---- inspect --json ------------------------------------------------------------
 
-// A JSON string of an ANSI text (shown in its code page).
-std::string Json(const char* ansi, int codePage = 1252) {
-    std::string utf8 = FromCodePage(ansi ? ansi : "", codePage), s = "\"";
+// A JSON string of a UTF-8 text.
+std::string Json(const std::string& utf8) {
+    std::string s = "\"";
     for (unsigned char c : utf8) {
         if (c == '"' || c == '\\') s += '\\', s += (char)c;
         else if (c == '\n') s += "\\n";
@@ -262,7 +262,9 @@ std::string Json(const char* ansi, int codePage = 1252) {
     }
     return s + "\"";
 }
-std::string Json(const std::string& s) { return Json(s.c_str()); }
+
+// A JSON string of an ANSI text, shown in its code page.
+std::string Json(const char* ansi, int codePage = 1252) { return Json(FromCodePage(ansi ? ansi : "", codePage)); }
 
 std::string JsonTexts(const char* first, DWORD count) {
     std::string s = "[";

@@ -927,7 +927,7 @@ void CheckVariables(const Reader& r, Project& p) {
 }
 
 // The folder the product installs to, as the setup program must use it.
-void CheckInstallPath(const Reader& r, const toml::table& root, const Project& p) {
+void CheckInstallPath(const Reader& r, const toml::table& root) {
     const toml::table* product = root.get_as<toml::table>("product");
     const toml::node* n = product ? product->get("install_path") : nullptr;
     if (!n || !n->is_string()) return;
@@ -941,7 +941,6 @@ void CheckInstallPath(const Reader& r, const toml::table& root, const Project& p
             r.Fail(n, "install_path \"" + path + "\" is not a full path: begin it with a folder such as "
                       "<ProgramFiles>, or with a drive");
     });
-    (void)p;
 }
 
 void ReadAll(const Reader& r, toml::table& root, Project& p, const Defines& defines) {
@@ -967,7 +966,7 @@ void ReadAll(const Reader& r, toml::table& root, Project& p, const Defines& defi
         if (!known) r.Note(ProjectError(p.file.string(), f.line, "component \"" + f.component + "\" is not one of the [[components]]"));
     }
     if (!productRead) return;  // without the built-in variables every name would look unknown
-    CheckInstallPath(r, root, p);
+    CheckInstallPath(r, root);
     const toml::table* product = root.get_as<toml::table>("product");
     for (const char* key : {"install_path", "shortcuts_group", "uninstaller", "run_after_install", "open_after_install"})
         if (const toml::node* n = product->get(key); n && n->is_string()) r.Expands(n, n->as_string()->get());

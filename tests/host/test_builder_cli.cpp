@@ -220,6 +220,7 @@ TEST(BuilderCli, VersionAndDefines) {
 // The same content as inspect, as one JSON object.
 TEST(BuilderCli, InspectAsJson) {
     Built b;
+    b.s.Write("app/caf\xc3\xa9.txt", "c");
     ASSERT_EQ(b.Build({"--time", "1000000000"}), EXIT_DONE);
     std::string out;
     ASSERT_EQ(Quillpack({"inspect", "--json", b.setup.string()}, &out), EXIT_DONE);
@@ -231,7 +232,7 @@ TEST(BuilderCli, InspectAsJson) {
                              "\"written\": \"2001-09-09 01:46:40\"", "{\"kind\": \"folder\", \"depth\": 0, \"name\": \"empty\"}",
                              "{\"type\": \"PRODUCT\", \"key\": \"Built\", \"name\": \"Built\",",
                              "{\"type\": \"VARIABLE\", \"name\": \"%InstallPath%\", \"value\": \"<ProgramFiles>\\\\Built\"}",
-                             "\"checksum_holds\": true"})
+                             "\"name\": \"caf\xc3\xa9.txt\"", "\"checksum_holds\": true"})
         EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
     // Brackets balance outside strings: one well-formed object.
     int depth = 0;
