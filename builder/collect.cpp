@@ -72,7 +72,7 @@ bool IsSetupProgram(const fs::path& file) {
 struct WalkContext {
     const Project& project;
     const FileSet& set;
-    fs::path outputFolder;  // canonical; empty when there is no output file
+    fs::path outputFolder;  // of the output file; empty when there is none
     std::string outputName;
     std::vector<std::string>& warnings;
     std::string outputAt;   // relative path of the output when it lies below the walk
@@ -276,10 +276,21 @@ void CheckCaseCollisions(const Project& project, const std::vector<CollectedGrou
 
 std::vector<CollectedGroup> CollectFiles(const Project& project, std::optional<int64_t> pinnedTime,
                                          const std::filesystem::path& output, std::vector<std::string>& warnings) {
+    // Each set's mistake is told, not only the first set's.
     std::vector<CollectedGroup> groups;
-    for (const FileSet& set : project.files) groups.push_back(CollectSet(project, set, pinnedTime, output, warnings));
-    CheckCaseCollisions(project, groups);
-    return groups;
+    std::vector<ProjectError> mistakes;
+    for (const FileSet& set : project.files) {
+        try {
+            groups.push_back(CollectSet(project, set, pinnedTime, output, warnings));
+        } catch (const ProjectError& e) {
+            mistakes.push_back(e);
+        }
+    }
+    if (mistakes.empty()) CheckCaseCollisions(project, groups);
+    if (mistakes.empty()) return groups;
+    ProjectError first = mistakes[0];
+    first.more.assign(mistakes.begin() + 1, mistakes.end());
+    throw first;
 }
 
 }  // namespace qp

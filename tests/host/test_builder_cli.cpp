@@ -55,6 +55,8 @@ TEST(BuilderFiles, RefusalsAndWarningsAboutPackagedFiles) {
         {"device name with blank", {"Aux .log"}, "", EXIT_PROJECT, "\"Aux .log\" cannot be"},
         {"trailing dot", {"notes."}, "", EXIT_PROJECT, "\"notes.\" cannot be"},
         {"trailing blank", {"notes "}, "", EXIT_PROJECT, "\"notes \" cannot be"},
+        {"one mistake per set", {"nul.txt"}, "[[files]]\nsource = \"nowhere\"\n", EXIT_PROJECT,
+         "p.toml:5: no such file or folder"},
         {"not a device", {"CONFIG.SYS", "com10", "lpt0.txt", "nul2"}, "", EXIT_DONE, ""},
         {"letter case", {"Read.me"}, "[[files]]\nsource = \"more\"\n", EXIT_PROJECT,
          "p.toml:5: " },
@@ -79,6 +81,10 @@ TEST(BuilderFiles, RefusalsAndWarningsAboutPackagedFiles) {
             size_t warnings = 0;
             for (size_t at = 0; (at = err.find("warning:", at)) != std::string::npos; ++at) ++warnings;
             EXPECT_EQ(warnings, c.says.empty() ? 0u : 1u) << c.what << "\n" << err;
+        }
+        if (std::string(c.what) == "one mistake per set") {
+            EXPECT_NE(err.find("p.toml:3: \"nul.txt\" cannot be a Windows file name (a device name, or a dot or blank "
+                               "at its end)\n"), std::string::npos) << err;
         }
         if (std::string(c.what) == "letter case") {
             EXPECT_NE(err.find("differ only in letter case"), std::string::npos) << err;
