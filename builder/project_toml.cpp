@@ -83,8 +83,8 @@ public:
 
     // A text the setup program expands: its %Name% variables are checked
     // once every variable is known.
-    void Expands(const toml::node* node, const std::string& text) const {
-        expanded_.push_back({LineOf(node), text});
+    void Expands(const toml::node* node, const std::string& text, bool warnOnly = false) const {
+        expanded_.push_back({LineOf(node), text, warnOnly});
     }
 
     // Whether the setup program gets a full path from the text: a folder
@@ -276,15 +276,17 @@ public:
         }
     }
 
-    // A field line of the setup script; every field but `plain` is one the
-    // setup program expands.
+    // A field line of the setup script, whose fields the setup program
+    // expands; field `data` is data for another program (an unknown %Name%
+    // there is only a warning), or left to Windows to expand.
+    enum DataUse { DATA_FOR_PROGRAM, DATA_FOR_WINDOWS };
     std::string Line(const toml::node* n, const std::vector<std::string>& fields, bool quotes,
-                     size_t plain = (size_t)-1) const {
+                     size_t data = (size_t)-1, DataUse use = DATA_FOR_PROGRAM) const {
         std::string error;
         std::string line = FieldLine(fields, quotes, error);
         if (!error.empty()) Fail(n, error);
         for (size_t i = 0; i < fields.size(); ++i)
-            if (i != plain) Expands(n, fields[i]);
+            if (i != data || use == DATA_FOR_PROGRAM) Expands(n, fields[i], i == data);
         return line;
     }
 
@@ -305,7 +307,12 @@ public:
     std::string file_;
     Project& p_;
     mutable std::vector<ProjectError> mistakes_;
-    mutable std::vector<std::pair<int, std::string>> expanded_;  // line, text
+    struct Expanded {
+        int line;
+        std::string text;
+        bool warnOnly;  // data for another program, which may expand %Name% itself
+    };
+    mutable std::vector<Expanded> expanded_;
 };
 
 // ---- sections ------------------------------------------------------------------
@@ -675,8 +682,8 @@ void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
         }
         // Expand-type data keeps Windows' own %Name% for the system to expand.
         p.registry.push_back(r.Line(t, {std::to_string(root), r.Required(*t, "key", "[[registry]]"),
-                                        r.Str(*t, "name", ""), std::to_string(type), data}, true,
-                                    type == 2 ? 4 : (size_t)-1));
+                                        r.Str(*t, "name", ""), std::to_string(type), data}, true, 4,
+                                    type == 2 ? Reader::DATA_FOR_WINDOWS : Reader::DATA_FOR_PROGRAM));
     });
 }
 
@@ -687,7 +694,7 @@ void ReadIni(const Reader& r, const toml::table& root, Project& p) {
         r.FullPath(t->get("file"), "the INI file", false);
         p.ini.push_back(r.Line(t, {r.Required(*t, "file", "[[ini]]"), r.Required(*t, "section", "[[ini]]"),
                                    r.Str(*t, "key", ""), r.Str(*t, "value", ""),
-                                   r.Bool(*t, "append", false) ? "1" : ""}, true));
+                                   r.Bool(*t, "append", false) ? "1" : ""}, true, 3));
     });
 }
 
@@ -907,21 +914,32 @@ void Substitute(const Reader& r, toml::node& n, const Defines& defines) {
 
 // What the setup program would expand but cannot: %Name% with no variable
 // of that name.
+// The %Name% references of a text (no %1-style arguments).
+std::vector<std::string> VariableReferences(const std::string& text) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t j = i + 1;
+        while (text[i] == '%' && j < text.size() && (std::isalnum((unsigned char)text[j]) || text[j] == '_')) ++j;
+        if (text[i] != '%' || j == i + 1 || j >= text.size() || text[j] != '%' || std::isdigit((unsigned char)text[i + 1]))
+            continue;
+        names.push_back(text.substr(i, j - i + 1));
+        i = j;
+    }
+    return names;
+}
+
 void CheckVariables(const Reader& r, Project& p) {
     std::set<std::string> known = {"%disk%"};  // the destination page's own
     for (auto& [name, value] : p.variables) known.insert(Lower(name));
-    for (auto& [line, text] : r.expanded_) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            size_t j = i + 1;
-            while (text[i] == '%' && j < text.size() && (std::isalnum((unsigned char)text[j]) || text[j] == '_')) ++j;
-            if (text[i] != '%' || j == i + 1 || j >= text.size() || text[j] != '%' || std::isdigit((unsigned char)text[i + 1]))
+    for (auto& [line, text, warnOnly] : r.expanded_) {
+        for (const std::string& name : VariableReferences(text)) {
+            if (known.count(Lower(name))) continue;
+            if (warnOnly) {
+                p.warnings.push_back(WarningText(p.file.string(), line, name + " is not a variable of the project; "
+                                                                             "it is written as it stands"));
                 continue;
-            std::string name = text.substr(i, j - i + 1);
-            if (!known.count(Lower(name)))
-                r.Part([&] {
-                    throw ProjectError(p.file.string(), line, name + " is not a variable of the project (see [variables])");
-                });
-            i = j;
+            }
+            r.Part([&] { throw ProjectError(p.file.string(), line, name + " is not a variable of the project (see [variables])"); });
         }
     }
 }

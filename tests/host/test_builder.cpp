@@ -158,6 +158,7 @@ TEST(BuilderProject, SoundProjectsPassTheChecks) {
                   "[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\nname = \"o\"\ntype = \"dword\"\ndata = \"0777\"\n",
         product + "[variables]\nPort = \"8080\"\n[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\ntype = \"dword\"\ndata = \"%Port%\"\n",
         product + "[[registry]]\nroot = \"HKLM\"\nkey = \"k\"\ntype = \"expand\"\ndata = \"%SystemRoot%\\\\a\"\n",
+        product + "[[ini]]\nfile = \"%InstallPath%\\\\a.ini\"\nsection = \"s\"\nkey = \"k\"\nvalue = \"%APPDATA%\\\\a\"\n",
         product + "[[run]]\nprogram = \"regsvr32.exe\"\narguments = \"/s %1 50% done\"\n",
         product + "[[run]]\nprogram = \"\\\\\\\\server\\\\share\\\\a.exe\"\n[[ini]]\nfile = \"C:\\\\a.ini\"\nsection = \"s\"\n",
         product + "[variables]\nTools = \"<ProgramFiles>\\\\T\"\n[[call]]\nlibrary = \"%Tools%\\\\a.dll\"\nfunction = \"F\"\n",
@@ -173,6 +174,13 @@ TEST(BuilderProject, SoundProjectsPassTheChecks) {
             Project p = LoadProject(s.Write("p.toml", c), {{"X", "x"}});
             if (c.find("Cost") != std::string::npos) {
                 EXPECT_EQ(p.name, "Cost $5 x${Y}");
+            }
+            // Data for another program keeps an unknown %Name%, with a warning.
+            bool data = c.find("%APPDATA%") != std::string::npos;
+            ASSERT_EQ(p.warnings.size(), data ? 1u : 0u) << c;
+            if (data) {
+                EXPECT_NE(p.warnings[0].find("p.toml:3: warning: %APPDATA% is not a variable of the project"),
+                          std::string::npos) << p.warnings[0];
             }
         } catch (const ProjectError& e) {
             ADD_FAILURE() << c << "\n" << e.Where();
