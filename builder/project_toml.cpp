@@ -277,16 +277,19 @@ public:
     }
 
     // A field line of the setup script, whose fields the setup program
-    // expands; field `data` is data for another program (an unknown %Name%
-    // there is only a warning), or left to Windows to expand.
+    // expands; the fields of `data` (bit i for field i) are data for another
+    // program (arguments, values), which may expand %Name% itself: an
+    // unknown one there is only a warning, or, left to Windows, not checked.
     enum DataUse { DATA_FOR_PROGRAM, DATA_FOR_WINDOWS };
     std::string Line(const toml::node* n, const std::vector<std::string>& fields, bool quotes,
-                     size_t data = (size_t)-1, DataUse use = DATA_FOR_PROGRAM) const {
+                     uint32_t data = 0, DataUse use = DATA_FOR_PROGRAM) const {
         std::string error;
         std::string line = FieldLine(fields, quotes, error);
         if (!error.empty()) Fail(n, error);
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (i != data || use == DATA_FOR_PROGRAM) Expands(n, fields[i], i == data);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            bool isData = i < 32 && (data >> i & 1);
+            if (!isData || use == DATA_FOR_PROGRAM) Expands(n, fields[i], isData);
+        }
         return line;
     }
 
@@ -652,7 +655,7 @@ void ReadShortcuts(const Reader& r, const toml::table& root, Project& p) {
                                          r.Str(*t, "arguments", ""), r.Str(*t, "working_folder", ""),
                                          r.Str(*t, "icon", ""), std::to_string(index),
                                          std::to_string(show), std::to_string(HotKey(r, *t)),
-                                         r.Bool(*t, "shared", false) ? "1" : "0"}, true));
+                                         r.Bool(*t, "shared", false) ? "1" : "0"}, true, 1u << 2));
     });
 }
 
@@ -682,7 +685,7 @@ void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
         }
         // Expand-type data keeps Windows' own %Name% for the system to expand.
         p.registry.push_back(r.Line(t, {std::to_string(root), r.Required(*t, "key", "[[registry]]"),
-                                        r.Str(*t, "name", ""), std::to_string(type), data}, true, 4,
+                                        r.Str(*t, "name", ""), std::to_string(type), data}, true, 1u << 4,
                                     type == 2 ? Reader::DATA_FOR_WINDOWS : Reader::DATA_FOR_PROGRAM));
     });
 }
@@ -694,7 +697,7 @@ void ReadIni(const Reader& r, const toml::table& root, Project& p) {
         r.FullPath(t->get("file"), "the INI file", false);
         p.ini.push_back(r.Line(t, {r.Required(*t, "file", "[[ini]]"), r.Required(*t, "section", "[[ini]]"),
                                    r.Str(*t, "key", ""), r.Str(*t, "value", ""),
-                                   r.Bool(*t, "append", false) ? "1" : ""}, true, 3));
+                                   r.Bool(*t, "append", false) ? "1" : ""}, true, 1u << 3));
     });
 }
 
@@ -727,7 +730,7 @@ void ReadActions(const Reader& r, const toml::table& root, Project& p) {
                                     r.Str(*t, "working_folder", ""), std::to_string(r.PageNumber(*t, "page")),
                                     r.Bool(*t, "wait", !open) ? "1" : "0", r.Bool(*t, "once", true) ? "1" : "0",
                                     std::to_string(show[r.Choice(*t, "show", 0, {"normal", "minimized", "maximized"})])},
-                                true));
+                                true, 1u << 1));
     });
     for (const toml::table* t : r.Tables(root, "call")) r.Part([&] {
         r.Known(*t, "[[call]]", {"library", "function", "arguments", "page", "once", "error_value"});
@@ -739,7 +742,7 @@ void ReadActions(const Reader& r, const toml::table& root, Project& p) {
         if (t->get("error_value")) error = std::to_string(r.Int(*t, "error_value", 0, INT32_MIN, UINT32_MAX));
         p.calls.push_back(r.Line(t, {r.Required(*t, "library", "[[call]]"), r.Required(*t, "function", "[[call]]"),
                                      args[0], args[1], std::to_string(r.PageNumber(*t, "page")),
-                                     r.Bool(*t, "once", true) ? "1" : "0", error}, true));
+                                     r.Bool(*t, "once", true) ? "1" : "0", error}, true, 1u << 2 | 1u << 3));
     });
 }
 

@@ -159,6 +159,7 @@ TEST(BuilderProject, SoundProjectsPassTheChecks) {
         product + "[variables]\nPort = \"8080\"\n[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\ntype = \"dword\"\ndata = \"%Port%\"\n",
         product + "[[registry]]\nroot = \"HKLM\"\nkey = \"k\"\ntype = \"expand\"\ndata = \"%SystemRoot%\\\\a\"\n",
         product + "[[ini]]\nfile = \"%InstallPath%\\\\a.ini\"\nsection = \"s\"\nkey = \"k\"\nvalue = \"%APPDATA%\\\\a\"\n",
+        product + "[[run]]\nprogram = \"<System>\\\\cmd.exe\"\narguments = \"/c del %APPDATA%\\\\x\"\n",
         product + "[[run]]\nprogram = \"regsvr32.exe\"\narguments = \"/s %1 50% done\"\n",
         product + "[[run]]\nprogram = \"\\\\\\\\server\\\\share\\\\a.exe\"\n[[ini]]\nfile = \"C:\\\\a.ini\"\nsection = \"s\"\n",
         product + "[variables]\nTools = \"<ProgramFiles>\\\\T\"\n[[call]]\nlibrary = \"%Tools%\\\\a.dll\"\nfunction = \"F\"\n",
