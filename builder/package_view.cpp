@@ -369,6 +369,7 @@ int InspectJson(const std::filesystem::path& setup, const Opened& o, std::ostrea
     out << "{\n  \"file\": " << Json(setup.string()) << ",\n  \"size\": " << o.bytes.size()
         << ",\n  \"program_header\": {\"package_start\": " << o.header.packageStart << ", \"script_read_size\": "
         << o.header.scriptReadSize << ", \"checksum\": " << o.header.checksum << ", \"computed_checksum\": " << o.computed
+        << ", \"compressed_script_size\": " << o.bytes.size() - (o.header.packageStart + o.table[1] + 4)
         << "},\n  \"package_header\": {\"file_table_offset\": " << o.table[0] << ", \"script_size_offset\": " << o.table[1]
         << ", \"total_unpacked\": " << o.table[2] << "},\n"
         << table.str() << "  \"script_size\": " << o.script.size() << ",\n  \"records\": [";
