@@ -11,12 +11,12 @@ namespace qp {
 // Exit codes of quillpack.
 enum ExitCode {
     EXIT_DONE = 0,
-    EXIT_USAGE = 1,          // the command line is wrong
+    EXIT_USAGE = 1,          // the command line is wrong (or the output would replace an input)
     EXIT_PROJECT = 2,        // the project file (or a file it names) is wrong
-    EXIT_INPUT = 3,          // an input cannot be read (stub, source file, setup)
+    EXIT_INPUT = 3,          // an input cannot be read (stub, source file, setup) or changed while read
     EXIT_OUTPUT = 4,         // the output cannot be written
     EXIT_DAMAGED = 5,        // inspect/extract: not a setup program, or damaged
-    EXIT_BAD_CHECKSUM = 6,   // inspect: the stored checksum does not hold
+    EXIT_BAD_CHECKSUM = 6,   // inspect/extract: the stored checksum does not hold
 };
 
 int QuillpackMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

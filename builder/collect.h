@@ -23,6 +23,8 @@ struct CollectedEntry {
     uint32_t attributes = 0;
     uint64_t fileTime = 0;  // creation, last access and last write alike
     uint64_t size = 0;
+    int64_t modified = -1;  // nanoseconds, to see a change before the file is read
+    std::string relative;   // below the set's folder, with '/'
 };
 
 struct CollectedGroup {
@@ -34,9 +36,12 @@ struct CollectedGroup {
 uint64_t FileTimeFromUnix(int64_t seconds);
 
 // Walks every file set of the project; a pinned time replaces every file's
-// own. Throws ProjectError for a set that matches nothing or a name the
-// setup program could not create.
-std::vector<CollectedGroup> CollectFiles(const Project& project, std::optional<int64_t> pinnedTime);
+// own. The output file (when given) is never taken. What a folder holds but
+// cannot be packaged becomes a warning. Throws ProjectError for a set that
+// matches nothing, a name the setup program could not create, or two names
+// Windows would take for one.
+std::vector<CollectedGroup> CollectFiles(const Project& project, std::optional<int64_t> pinnedTime,
+                                         const std::filesystem::path& output, std::vector<std::string>& warnings);
 
 // True when the relative path (with '/') matches the pattern, where '*' and
 // '?' stay inside one path component and '**' spans any number of them.

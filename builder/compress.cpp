@@ -7,18 +7,21 @@
 // that ends at a sync flush, as the setup program expects. zlib's inflate
 // finds the block boundaries and proves on the way that every piece
 // decompresses to its input. Threads take pieces in order from a shared
-// counter and results land in their piece's slot, so the output never
-// depends on timing.
+// counter, never more than a few ahead of the piece being handed over, and
+// results land in their piece's slot, so neither the output nor the memory
+// used depends on timing or on the files' sizes.
 #include "builder/compress.h"
 
 #include "builder/pe_version.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -37,21 +40,17 @@ struct Piece {
     std::vector<uint8_t> raw;  // the piece's own bytes
     std::vector<uint8_t> packed;
     FileVersion version;       // first pieces only
+    bool done = false;
 };
 
-void ReadAt(const std::filesystem::path& file, uint64_t offset, uint8_t* into, uint64_t length) {
-    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + file.string());
-    uint64_t done = 0;
-    while (done < length) {
-        ssize_t n = pread(fd, into + done, length - done, (off_t)(offset + done));
-        if (n <= 0) {
-            close(fd);
-            throw std::runtime_error("cannot read " + file.string() + " (did it change?)");
-        }
-        done += (uint64_t)n;
-    }
-    close(fd);
+// Nanoseconds of a stat's modification time.
+int64_t ModifiedNs(const struct stat& st) { return (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec; }
+
+void CheckUnchanged(int fd, const CompressJob& job) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) throw std::runtime_error("cannot read " + job.source.string());
+    if ((uint64_t)st.st_size != job.size || (job.modified >= 0 && ModifiedNs(st) != job.modified))
+        throw SourceChanged(job.source.string() + " changed while the setup program was being built");
 }
 
 // The zlib header for a level (window 32 KiB, no dictionary).
@@ -123,7 +122,7 @@ std::vector<uint8_t> Deflate(const uint8_t* data, size_t length, bool first, int
 
 void Work(Piece& piece, const CompressJob& job, int level) {
     piece.raw.resize(piece.length);
-    ReadAt(job.source, piece.offset, piece.raw.data(), piece.length);
+    ReadPiece(job, piece.offset, piece.raw.data(), piece.length);
     if (piece.offset == 0 && piece.length >= 2 && piece.raw[0] == 'M' && piece.raw[1] == 'Z') {
         piece.version = piece.length == job.size
                             ? ReadPeVersion(std::string_view((const char*)piece.raw.data(), piece.length))
@@ -132,77 +131,142 @@ void Work(Piece& piece, const CompressJob& job, int level) {
     if (job.compress) piece.packed = Deflate(piece.raw.data(), piece.length, piece.offset == 0, level);
 }
 
+std::vector<Piece> CutIntoPieces(const std::vector<CompressJob>& jobs) {
+    std::vector<Piece> pieces;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        uint64_t size = jobs[j].size, at = 0;
+        do {
+            uint64_t n = std::min(kPiece, size - at);
+            pieces.push_back({j, at, n, {}, {}, {}, false});
+            at += n;
+        } while (at < size);
+    }
+    return pieces;
+}
+
 }  // namespace
+
+void ReadPiece(const CompressJob& job, uint64_t offset, uint8_t* into, uint64_t length) {
+    int fd = open(job.source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open " + job.source.string() + ": " + strerror(errno));
+    uint64_t done = 0;
+    while (done < length) {
+        ssize_t n = pread(fd, into + done, length - done, (off_t)(offset + done));
+        if (n <= 0) {
+            close(fd);
+            throw SourceChanged(job.source.string() + " changed while the setup program was being built");
+        }
+        done += (uint64_t)n;
+    }
+    // Checked after the read: a change before or during it shows here.
+    try {
+        CheckUnchanged(fd, job);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
+}
 
 std::vector<uint8_t> CompressBuffer(const std::vector<uint8_t>& data, int level) {
     return Deflate(data.data(), data.size(), true, level);
 }
 
-std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, const CompressOptions& options) {
-    std::vector<Piece> pieces;
+void CompressPieces(const std::vector<CompressJob>& jobs, const CompressOptions& options, const PieceSink& sink) {
+    std::vector<Piece> pieces = CutIntoPieces(jobs);
     uint64_t total = 0;
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        uint64_t size = jobs[j].size;
-        total += size;
-        uint64_t at = 0;
-        do {
-            uint64_t n = std::min(kPiece, size - at);
-            pieces.push_back({j, at, n, {}, {}, {}});
-            at += n;
-        } while (at < size);
-    }
-
+    for (const CompressJob& j : jobs) total += j.size;
     unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    std::atomic<size_t> next{0};
-    std::atomic<uint64_t> done{0};
+    const size_t window = 2 * threads + 2;  // pieces in memory at once
+
     std::mutex lock;
-    std::condition_variable finished;
-    unsigned running = threads;
+    std::condition_variable changed;
+    size_t next = 0, handed = 0;  // next piece to take, next to hand over
+    bool stop = false, sourceChanged = false;
     std::string error;
     auto worker = [&] {
-        for (size_t i; (i = next++) < pieces.size();) {
+        std::unique_lock<std::mutex> g(lock);
+        for (;;) {
+            changed.wait(g, [&] { return stop || next >= pieces.size() || next < handed + window; });
+            if (stop || next >= pieces.size()) return;
+            size_t i = next++;
+            g.unlock();
             try {
                 Work(pieces[i], jobs[pieces[i].job], options.level);
             } catch (const std::exception& e) {
-                std::lock_guard<std::mutex> g(lock);
-                if (error.empty()) error = e.what();
-                next = pieces.size();
+                g.lock();
+                if (error.empty()) error = e.what(), sourceChanged = dynamic_cast<const SourceChanged*>(&e) != nullptr;
+                stop = true;
+                changed.notify_all();
+                return;
             }
-            done += pieces[i].length;
+            g.lock();
+            pieces[i].done = true;
+            changed.notify_all();
         }
-        std::lock_guard<std::mutex> g(lock);
-        if (--running == 0) finished.notify_all();
     };
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
-    {
-        std::unique_lock<std::mutex> g(lock);
-        while (running) {
-            finished.wait_for(g, std::chrono::milliseconds(200));
-            if (options.progress && running) options.progress(done, total);
+    auto finish = [&] {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stop = true;
         }
+        changed.notify_all();
+        for (auto& t : pool) t.join();
+    };
+    uint64_t done = 0;
+    try {
+        while (handed < pieces.size()) {
+            {
+                std::unique_lock<std::mutex> g(lock);
+                while (!stop && !pieces[handed].done) {
+                    changed.wait_for(g, std::chrono::milliseconds(200));
+                    if (options.progress) options.progress(done, total);
+                }
+                if (!pieces[handed].done) break;
+            }
+            Piece& p = pieces[handed];
+            if (p.offset == 0 && sink.begin) sink.begin(p.job, p.version.ms, p.version.ls);
+            if (sink.piece) sink.piece(p.job, p.raw, p.packed);
+            if (p.offset + p.length == jobs[p.job].size && sink.end) sink.end(p.job);
+            done += p.length;
+            std::vector<uint8_t>().swap(p.raw);
+            std::vector<uint8_t>().swap(p.packed);
+            std::lock_guard<std::mutex> g(lock);
+            ++handed;
+            changed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
     }
-    for (auto& t : pool) t.join();
-    if (!error.empty()) throw std::runtime_error(error);
+    finish();
+    if (!error.empty()) {
+        if (sourceChanged) throw SourceChanged(error);
+        throw std::runtime_error(error);
+    }
     if (options.progress) options.progress(total, total);
+}
 
+std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, const CompressOptions& options) {
     std::vector<CompressedData> out(jobs.size());
-    std::vector<uint64_t> packedSize(jobs.size());
-    for (const Piece& p : pieces) packedSize[p.job] += p.packed.size();
-    for (size_t j = 0; j < jobs.size(); ++j) {
-        out[j].compressed = jobs[j].compress && packedSize[j] < jobs[j].size;
-        out[j].bytes.reserve(out[j].compressed ? packedSize[j] : jobs[j].size);
-    }
-    for (Piece& p : pieces) {
-        if (p.offset == 0) {
-            out[p.job].versionMS = p.version.ms;
-            out[p.job].versionLS = p.version.ls;
-        }
-        std::vector<uint8_t>& from = out[p.job].compressed ? p.packed : p.raw;
-        out[p.job].bytes.insert(out[p.job].bytes.end(), from.begin(), from.end());
-        std::vector<uint8_t>().swap(p.raw);
-        std::vector<uint8_t>().swap(p.packed);
-    }
+    std::vector<std::vector<uint8_t>> raw(jobs.size());
+    PieceSink sink;
+    sink.begin = [&](size_t job, uint32_t ms, uint32_t ls) {
+        out[job].versionMS = ms;
+        out[job].versionLS = ls;
+    };
+    sink.piece = [&](size_t job, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& packed) {
+        raw[job].insert(raw[job].end(), bytes.begin(), bytes.end());
+        out[job].bytes.insert(out[job].bytes.end(), packed.begin(), packed.end());
+    };
+    sink.end = [&](size_t job) {
+        out[job].compressed = jobs[job].compress && out[job].bytes.size() < jobs[job].size;
+        if (!out[job].compressed) out[job].bytes.swap(raw[job]);
+        std::vector<uint8_t>().swap(raw[job]);
+    };
+    CompressPieces(jobs, options, sink);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct CompressJob {
     std::filesystem::path source;
     uint64_t size = 0;
     bool compress = true;
+    int64_t modified = -1;  // nanoseconds as listed; -1: not checked
 };
 
 struct CompressedData {
@@ -32,11 +34,33 @@ struct CompressOptions {
     std::function<void(uint64_t done, uint64_t total)> progress;
 };
 
-// Compresses (or reads) every job's file and reads the file version of
-// those that are Windows programs; results in job order, the same
-// bytes whatever the number of threads. Throws std::runtime_error when a
-// file cannot be read.
+// A file that differs from what was listed (size or modification time).
+struct SourceChanged : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Receives the results in job order, on the calling thread: for each job
+// its first piece (with the version of a Windows program), then every
+// piece; `raw` is the piece's bytes, `packed` its compressed form (empty
+// when the job is not compressed). The buffers are reused afterwards.
+struct PieceSink {
+    std::function<void(size_t job, uint32_t versionMS, uint32_t versionLS)> begin;
+    std::function<void(size_t job, const std::vector<uint8_t>& raw, const std::vector<uint8_t>& packed)> piece;
+    std::function<void(size_t job)> end;
+};
+
+// Reads and compresses the jobs' files in pieces on several threads while
+// the sink takes them in order; only a few pieces are in memory at once,
+// whatever the files' sizes. Throws SourceChanged for a file that changed
+// since it was listed, std::runtime_error when one cannot be read.
+void CompressPieces(const std::vector<CompressJob>& jobs, const CompressOptions& options, const PieceSink& sink);
+
+// The same, each file's result in memory: the compressed stream, or the
+// bytes as they are when that would not be smaller.
 std::vector<CompressedData> CompressFiles(const std::vector<CompressJob>& jobs, const CompressOptions& options);
+
+// Reads part of a job's file, checking that it is still as listed.
+void ReadPiece(const CompressJob& job, uint64_t offset, uint8_t* into, uint64_t length);
 
 // One buffer as a zlib stream ending at a sync flush (for the script).
 // Throws std::runtime_error if the compressor fails.

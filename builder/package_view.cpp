@@ -244,9 +244,149 @@ std::optional<std::filesystem::path> SafePath(const std::string& windowsPath) {
     return p;
 }
 
+// ---- inspect --json ------------------------------------------------------------
+
+// A JSON string of a UTF-8 text.
+std::string Json(const std::string& utf8) {
+    std::string s = "\"";
+    for (unsigned char c : utf8) {
+        if (c == '"' || c == '\\') s += '\\', s += (char)c;
+        else if (c == '\n') s += "\\n";
+        else if (c == '\r') s += "\\r";
+        else if (c == '\t') s += "\\t";
+        else if (c < 32) {
+            char b[8];
+            snprintf(b, sizeof b, "\\u%04x", c);
+            s += b;
+        } else s += (char)c;
+    }
+    return s + "\"";
+}
+
+// A JSON string of an ANSI text, shown in its code page.
+std::string Json(const char* ansi, int codePage = 1252) { return Json(FromCodePage(ansi ? ansi : "", codePage)); }
+
+std::string JsonTexts(const char* first, DWORD count) {
+    std::string s = "[";
+    for (DWORD i = 0; i < count; ++i, first = NextText(first)) s += (i ? ", " : "") + Json(first);
+    return s + "]";
+}
+
+// The items of one record as JSON members (after "type").
+std::string RecordJson(const ScriptRecord& r) {
+    RecordItems items;
+    DecodeRecord(r, items);
+    std::ostringstream o;
+    switch (r.type) {
+    case RECORD_VARIABLE: o << "\"name\": " << Json(items.variable.name) << ", \"value\": " << Json(items.variable.value); break;
+    case RECORD_PAGES:
+        o << "\"shown\": [";
+        for (int i = 0; i < SCRIPT_PAGE_COUNT; ++i) o << (i ? ", " : "") << (items.pages.pages.shown[i] ? "true" : "false");
+        o << "]";
+        break;
+    case RECORD_MESSAGE: {
+        const MessageItems& m = items.message;
+        o << "\"language\": " << m.language << ", \"table\": " << Json(TableName(m.table)) << ", \"number\": "
+          << (int)m.number << ", \"text\": " << Json(m.text, LanguageCodePage(m.language));
+        break;
+    }
+    case RECORD_LANGUAGES:
+        o << "\"auto_select\": " << (items.languages.autoSelect ? "true" : "false") << ", \"ids\": [";
+        for (DWORD i = 0; i < items.languages.ids.count; ++i) o << (i ? ", " : "") << WordAt(items.languages.ids, i);
+        o << "]";
+        break;
+    case RECORD_GRADIENT: o << "\"from\": " << items.gradient.from << ", \"to\": " << items.gradient.to; break;
+    case RECORD_ACCENT: o << "\"colour\": " << items.accent.colour; break;
+    case RECORD_PRODUCT: {
+        const ProductItems& p = items.product;
+        o << "\"key\": " << Json(p.keyName) << ", \"name\": " << Json(p.name) << ", \"text_font\": " << Json(p.textFont)
+          << ", \"body\": " << p.colorA << ", \"strip\": " << p.colorB << ", \"title_font\": " << Json(p.titleFont)
+          << ", \"header\": " << p.colorC << ", \"options\": " << (int)p.options << ", \"install_path_from\": "
+          << Json(p.installPath) << ", \"open_after\": " << Json(p.openAfter) << ", \"run_after\": " << Json(p.runAfter)
+          << ", \"flags\": " << (int)p.flags << ", \"more_flags\": " << (int)p.moreFlags;
+        break;
+    }
+    case RECORD_REQUIREMENTS: {
+        const RequirementsItems& q = items.requirements;
+        o << "\"windows\": " << Json(q.windows) << ", \"directx\": " << Json(q.directX) << ", \"ie\": " << Json(q.ie)
+          << ", \"access\": " << Json(q.access) << ", \"dotnet\": " << Json(q.dotNet) << ", \"admin\": "
+          << (q.admin ? "true" : "false");
+        break;
+    }
+    case RECORD_IMAGE:
+        o << "\"bitmap_size\": " << items.image.bitmap.size << ", \"placement\": " << Json(items.image.placement);
+        break;
+    case RECORD_COMPONENT:
+        o << "\"name\": " << Json(items.component.name) << ", \"conditions\": "
+          << JsonTexts(items.component.conditions.first, items.component.conditions.count);
+        break;
+    case RECORD_LICENSE:
+    case RECORD_README: o << "\"text\": " << Json(items.line.text); break;
+    default:
+        if (r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) o << "\"line\": " << Json(items.line.text);
+        else o << "\"length\": " << r.length;
+    }
+    return o.str();
+}
+
+// The file table as a JSON list; false when it is damaged.
+bool TableJson(const Opened& o, std::ostream& out) {
+    FileTableView t = o.view;
+    out << "  \"groups\": [";
+    for (DWORD at = t.begin; at < t.end;) {
+        FileGroup g;
+        if (!ReadFileGroup(t, at, g)) return false;
+        out << (at == t.begin ? "\n" : ",\n") << "    {\"destination\": " << Json(g.destination) << ", \"component\": "
+            << Json(g.component) << ", \"overwrite\": " << g.overwriteMode << ", \"version_mode\": " << g.versionMode
+            << ", \"shared\": " << g.shared << ", \"entries\": [";
+        for (DWORD e = g.entries; e < g.end;) {
+            FileEntry entry;
+            if (!ReadFileEntry(t, e, g.end, entry)) return false;
+            out << (e == g.entries ? "\n" : ",\n") << "      {\"kind\": " << (EntryIsFile(entry) ? "\"file\"" : "\"folder\"")
+                << ", \"depth\": " << entry.depth << ", \"name\": " << Json(entry.name);
+            if (EntryIsFile(entry))
+                out << ", \"size\": " << entry.size << ", \"stored\": " << entry.storedLength << ", \"compressed\": "
+                    << (entry.flags & ENTRY_COMPRESSED ? "true" : "false") << ", \"attributes\": " << entry.attributes
+                    << ", \"written\": " << Json(TimeText(entry.written)) << ", \"version\": "
+                    << Json(Version(entry.versionMS, entry.versionLS));
+            out << "}";
+            e = entry.next;
+        }
+        out << "]}";
+        at = g.end;
+    }
+    out << "],\n";
+    return true;
+}
+
+int InspectJson(const std::filesystem::path& setup, const Opened& o, std::ostream& out, std::ostream& err) {
+    std::ostringstream table;
+    if (!TableJson(o, table)) {
+        err << setup.string() << ": the file table is damaged\n";
+        return INSPECT_DAMAGED;
+    }
+    bool holds = o.computed == o.header.checksum;
+    out << "{\n  \"file\": " << Json(setup.string()) << ",\n  \"size\": " << o.bytes.size()
+        << ",\n  \"program_header\": {\"package_start\": " << o.header.packageStart << ", \"script_read_size\": "
+        << o.header.scriptReadSize << ", \"checksum\": " << o.header.checksum << ", \"computed_checksum\": " << o.computed
+        << ", \"compressed_script_size\": " << o.bytes.size() - (o.header.packageStart + o.table[1] + 4)
+        << "},\n  \"package_header\": {\"file_table_offset\": " << o.table[0] << ", \"script_size_offset\": " << o.table[1]
+        << ", \"total_unpacked\": " << o.table[2] << "},\n"
+        << table.str() << "  \"script_size\": " << o.script.size() << ",\n  \"records\": [";
+    ScriptStream stream = MakeScriptStream(o.script.data(), (DWORD)o.script.size());
+    ScriptRecord r;
+    for (int n = 0; NextRecord(stream, r) == STEP_RECORD; ++n) {
+        std::string type = r.type >= 1 && r.type <= 19 ? kTypeNames[r.type] : std::to_string(r.type);
+        std::string members = RecordJson(r);
+        out << (n ? ",\n" : "\n") << "    {\"type\": \"" << type << "\"" << (members.empty() ? "" : ", ") << members << "}";
+    }
+    out << "],\n  \"checksum_holds\": " << (holds ? "true" : "false") << "\n}\n";
+    return holds ? INSPECT_OK : INSPECT_BAD_CHECKSUM;
+}
+
 }  // namespace
 
-int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream& err) {
+int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream& err, bool json) {
     std::string why;
     int code = 0;
     std::optional<Opened> o = Open(setup, why, code);
@@ -254,6 +394,7 @@ int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream&
         err << why << "\n";
         return code;
     }
+    if (json) return InspectJson(setup, *o, out, err);
     DWORD p = o->header.packageStart;
     out << "setup program " << setup.string() << ", " << o->bytes.size() << " bytes\n"
         << "program header\n"
@@ -288,13 +429,19 @@ int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream&
 }
 
 int Extract(const std::filesystem::path& setup, const std::filesystem::path& into, std::ostream& out,
-            std::ostream& err) {
+            std::ostream& err, bool force) {
     std::string why;
     int code = 0;
     std::optional<Opened> o = Open(setup, why, code);
     if (!o) {
         err << why << "\n";
         return code;
+    }
+    // What a damaged package holds may be anything: not unpacked unasked.
+    if (o->computed != o->header.checksum) {
+        err << setup.string() << ": the stored checksum does not hold: the setup program is damaged"
+            << (force ? "; extracting all the same (--force)\n" : "; nothing was written (--force extracts all the same)\n");
+        if (!force) return INSPECT_BAD_CHECKSUM;
     }
     FileTableView t = o->view;
     int files = 0;

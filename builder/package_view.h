@@ -15,13 +15,15 @@ enum InspectResult {
     INSPECT_OK = 0,
     INSPECT_UNREADABLE = 3,   // the file cannot be read
     INSPECT_DAMAGED = 5,      // not a setup program, no package, or damaged
-    INSPECT_BAD_CHECKSUM = 6, // readable, but the stored checksum differs
+    INSPECT_BAD_CHECKSUM = 6, // readable, but the stored checksum differs (extract: nothing written)
     EXTRACT_CANNOT_WRITE = 4, // extract: an output file cannot be written
 };
 
-int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream& err);
+// json: the same content as one JSON object. force: extract even when the
+// stored checksum does not hold (else nothing is written, exit 6).
+int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream& err, bool json = false);
 int Extract(const std::filesystem::path& setup, const std::filesystem::path& into, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, bool force = false);
 
 }  // namespace qp
 

@@ -3,9 +3,12 @@
 // information of VS_VERSIONINFO. Every offset is checked before it is used.
 #include "builder/pe_version.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
-#include <sstream>
 
 #include "util/byte_order.h"
 
@@ -98,13 +101,22 @@ FileVersion ReadPeVersion(std::string_view bytes) {
     return {*im.U32(fixed + 8), *im.U32(fixed + 12)};
 }
 
+// Mapped rather than read: a program may be larger than the memory the
+// builder means to use.
 FileVersion ReadPeVersion(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string bytes = s.str();
-    return ReadPeVersion(std::string_view(bytes));
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st;
+    FileVersion v;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* at = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            v = ReadPeVersion(std::string_view((const char*)at, (size_t)st.st_size));
+            munmap(at, (size_t)st.st_size);
+        }
+    }
+    close(fd);
+    return v;
 }
 
 }  // namespace qp

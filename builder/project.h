@@ -17,13 +17,23 @@
 namespace qp {
 
 // A mistake in the project file (or in a file it names), with where it is.
+// The first mistake found carries the others of the same run in `more`.
 struct ProjectError : std::runtime_error {
     std::string file;
     int line;
-    ProjectError(std::string f, int l, const std::string& what)
-        : std::runtime_error(what), file(std::move(f)), line(l) {}
-    std::string Where() const;  // "file:line: what" (or "file: what")
+    int column = 0;
+    std::vector<ProjectError> more;
+    ProjectError(std::string f, int l, const std::string& what, int c = 0)
+        : std::runtime_error(what), file(std::move(f)), line(l), column(c) {}
+    std::string Where() const;  // "file:line[:column]: what" (or "file: what")
 };
+
+// Reading stops after this many mistakes: past that they are mostly echoes.
+const size_t kMistakeLimit = 20;
+
+// Values given on the command line (-D NAME=VALUE), used as ${NAME} in the
+// project file's texts.
+typedef std::map<std::string, std::string> Defines;
 
 struct Font {
     std::string face;    // "" lets the setup program choose
@@ -80,6 +90,7 @@ struct Project {
     bool groupChoice = true, desktopChoice = true, quickLaunchChoice = true;
     std::string installPathRegistry;  // "ROOT,key,value" or ""
     std::optional<std::string> licenseText, readmeText;
+    std::vector<std::filesystem::path> inputFiles;  // licence and readme files read
     int codePage = 1252;  // of every text that belongs to no language
 
     // appearance
@@ -104,6 +115,8 @@ struct Project {
 
     std::vector<FileSet> files;
     std::vector<std::string> shortcuts, registry, ini, associations, runs, calls;
+    std::vector<std::pair<std::string, int>> runPrograms;  // [[run]] programs, line
+    std::vector<std::pair<std::string, int>> shortcutTargets;  // targets, line
     std::vector<std::string> textItems;
     std::vector<BackgroundImage> images;
     std::vector<Component> components;
@@ -116,12 +129,18 @@ struct Project {
     bool background = false;
     bool backgroundCaption = true;
     uint32_t gradientFrom = 0, gradientTo = 0;  // 0xRRGGBB
+
+    // "file:line: warning: what" for what builds but looks wrong
+    std::vector<std::string> warnings;
 };
 
 // Reads a project file; throws ProjectError.
-Project LoadProject(const std::filesystem::path& file);
+Project LoadProject(const std::filesystem::path& file, const Defines& defines = {});
 // Same, from text (the file name is only used in messages and for paths).
-Project ParseProject(const std::string& text, const std::filesystem::path& file);
+Project ParseProject(const std::string& text, const std::filesystem::path& file, const Defines& defines = {});
+
+// A warning as printed: "file:line: warning: what".
+std::string WarningText(const std::string& file, int line, const std::string& what);
 
 // Primary language id of a code such as "en" or "de", or of a number; -1
 // when unknown.

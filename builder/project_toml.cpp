@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -22,7 +24,12 @@ namespace qp {
 std::string ProjectError::Where() const {
     std::string w = file;
     if (line > 0) w += ":" + std::to_string(line);
+    if (line > 0 && column > 0) w += ":" + std::to_string(column);
     return w + ": " + what();
+}
+
+std::string WarningText(const std::string& file, int line, const std::string& what) {
+    return file + (line > 0 ? ":" + std::to_string(line) : "") + ": warning: " + what;
 }
 
 namespace {
@@ -39,12 +46,73 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// Thrown once the mistakes reach the limit: reading stops there.
+struct TooManyMistakes {};
+
 class Reader {
 public:
     Reader(const std::filesystem::path& file, Project& p) : file_(file.string()), p_(p) {}
 
     [[noreturn]] void Fail(const toml::node* node, const std::string& what) const {
-        throw ProjectError(file_, node ? (int)node->source().begin.line : 0, what);
+        throw ProjectError(file_, LineOf(node), what);
+    }
+
+    static int LineOf(const toml::node* node) { return node ? (int)node->source().begin.line : 0; }
+
+    // Keeps a mistake and goes on reading.
+    void Note(const ProjectError& e) const {
+        mistakes_.push_back(e);
+        if (mistakes_.size() >= kMistakeLimit) throw TooManyMistakes{};
+    }
+    void Note(const toml::node* node, const std::string& what) const {
+        Note(ProjectError(file_, LineOf(node), what));
+    }
+
+    // Runs one part of the reading; its first mistake is kept and the
+    // reading goes on with the next part.
+    template <class F> void Part(F read) const {
+        try {
+            read();
+        } catch (const ProjectError& e) {
+            Note(e);
+        }
+    }
+
+    void Warn(const toml::node* node, const std::string& what) const {
+        p_.warnings.push_back(WarningText(file_, LineOf(node), what));
+    }
+
+    // A text the setup program expands: its %Name% variables are checked
+    // once every variable is known.
+    void Expands(const toml::node* node, const std::string& text, bool warnOnly = false) const {
+        expanded_.push_back({LineOf(node), text, warnOnly});
+    }
+
+    // Whether the setup program gets a full path from the text: a folder
+    // placeholder, a drive or a network share at its start, or a variable
+    // whose value begins so.
+    bool IsFullPath(const std::string& text, int depth = 0) const {
+        if (depth > 8 || (!text.empty() && text[0] == '<') || text.rfind("\\\\", 0) == 0) return true;
+        if (text.size() >= 3 && std::isalpha((unsigned char)text[0]) && text[1] == ':' &&
+            (text[2] == '\\' || text[2] == '/'))
+            return true;
+        size_t close = text.size() > 1 && text[0] == '%' ? text.find('%', 1) : std::string::npos;
+        if (close == std::string::npos) return false;
+        std::string name = Lower(text.substr(0, close + 1));
+        for (auto& [n, value] : p_.variables)
+            if (Lower(n) == name) return IsFullPath(value + text.substr(close + 1), depth + 1);
+        return true;  // an unknown variable is reported on its own
+    }
+
+    // Refuses a relative path where the setup program needs a full one; a
+    // bare program or library name is found by Windows' own search.
+    void FullPath(const toml::node* n, const std::string& what, bool bareName = true) const {
+        if (!n || !n->is_string()) return;
+        std::string text = n->as_string()->get();
+        if (bareName && text.find_first_of("\\/") == std::string::npos) return;
+        if (!IsFullPath(text))
+            Fail(n, what + " \"" + text + "\" is not a full path: begin it with a folder such as "
+                    "<ProgramFiles> or %InstallPath%, or with a drive");
     }
 
     // Refuses keys that the section does not know.
@@ -53,7 +121,7 @@ public:
         for (auto&& [k, v] : t) {
             bool known = std::any_of(keys.begin(), keys.end(),
                                      [&](const char* key) { return k.str() == key; });
-            if (!known) Fail(&v, "unknown key \"" + std::string(k.str()) + "\" in " + section);
+            if (!known) Note(&v, "unknown key \"" + std::string(k.str()) + "\" in " + section);
         }
     }
 
@@ -184,13 +252,45 @@ public:
         s << in.rdbuf();
         std::string text = s.str();
         if (text.find('\0') != std::string::npos) Fail(t.get(key), f.string() + " is not a text file");
+        CheckEncoding(f, text);
+        p_.inputFiles.push_back(f);
         return text;
     }
 
-    std::string Line(const toml::node* n, const std::vector<std::string>& fields, bool quotes) const {
+    // A text from its own file that cannot be shown is reported at its
+    // place in that file, not at the project file's line.
+    void CheckEncoding(const std::filesystem::path& f, const std::string& text) const {
+        if (ToCodePage(text, p_.codePage)) return;
+        int line = 1, column = 1;
+        for (size_t at = 0; at < text.size();) {
+            unsigned char c = (unsigned char)text[at];
+            size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            std::string one = n && at + n <= text.size() ? text.substr(at, n) : "";
+            if (one.empty() || !ToCodePage(one, p_.codePage)) {
+                throw ProjectError(f.string(), line, one.empty() ? "this is not UTF-8 text"
+                                   : "\"" + one + "\" cannot be shown in code page " + std::to_string(p_.codePage),
+                                   column);
+            }
+            if (c == '\n') ++line, column = 0;
+            at += n;
+            ++column;
+        }
+    }
+
+    // A field line of the setup script, whose fields the setup program
+    // expands; the fields of `data` (bit i for field i) are data for another
+    // program (arguments, values), which may expand %Name% itself: an
+    // unknown one there is only a warning, or, left to Windows, not checked.
+    enum DataUse { DATA_FOR_PROGRAM, DATA_FOR_WINDOWS };
+    std::string Line(const toml::node* n, const std::vector<std::string>& fields, bool quotes,
+                     uint32_t data = 0, DataUse use = DATA_FOR_PROGRAM) const {
         std::string error;
         std::string line = FieldLine(fields, quotes, error);
         if (!error.empty()) Fail(n, error);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            bool isData = i < 32 && (data >> i & 1);
+            if (!isData || use == DATA_FOR_PROGRAM) Expands(n, fields[i], isData);
+        }
         return line;
     }
 
@@ -210,6 +310,13 @@ public:
 
     std::string file_;
     Project& p_;
+    mutable std::vector<ProjectError> mistakes_;
+    struct Expanded {
+        int line;
+        std::string text;
+        bool warnOnly;  // data for another program, which may expand %Name% itself
+    };
+    mutable std::vector<Expanded> expanded_;
 };
 
 // ---- sections ------------------------------------------------------------------
@@ -301,7 +408,15 @@ void ReadLanguages(const Reader& r, const toml::table& root, Project& p) {
     p.autoSelectLanguage = r.Bool(*t, "auto_select", true);
     if (!t->get("offer")) return;
     p.languages.clear();
-    for (const std::string& code : r.Strings(*t, "offer")) {
+    const toml::node* offer = t->get("offer");
+    std::vector<std::string> codes;
+    if (offer->is_array())
+        for (auto&& e : *offer->as_array())
+            if (e.is_integer()) codes.push_back(std::to_string(e.as_integer()->get()));
+            else if (e.is_string()) codes.push_back(e.as_string()->get());
+            else r.Fail(&e, "offer is a list of language codes such as \"en\" or ids such as 9");
+    else codes = r.Strings(*t, "offer");
+    for (const std::string& code : codes) {
         int id = LanguageId(code);
         if (id < 1 || id > 97) r.Fail(t->get("offer"), "unknown language \"" + code + "\" (a code such as en, de, fr or a primary language id 1..97)");
         if (std::find(p.languages.begin(), p.languages.end(), id) != p.languages.end())
@@ -324,14 +439,76 @@ int TextNumber(const Reader& r, const toml::node* n, const std::string& key, int
                   (nameCount ? " or name" : ""));
 }
 
+// How many arguments a wsprintf format takes ("%%" is a literal percent).
+int FormatArguments(const std::string& s) {
+    int n = 0;
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '%') continue;
+        size_t j = i + 1;
+        if (s[j] == '%') {
+            i = j;
+            continue;
+        }
+        while (j < s.size() && std::strchr("-#0+ ", s[j])) ++j;
+        while (j < s.size() && (std::isdigit((unsigned char)s[j]) || s[j] == '.')) ++j;
+        if (j < s.size() && (s[j] == 'l' || s[j] == 'h')) ++j;
+        if (j < s.size() && std::strchr("sScCdiuxXp", s[j])) ++n;
+    }
+    return n;
+}
+
+// The text with every %Name% reference taken out (the names the builder or
+// the setup program put in before the text is shown).
+std::string WithoutNames(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        size_t j = i + 1;
+        while (s[i] == '%' && j < s.size() && (std::isalnum((unsigned char)s[j]) || s[j] == '_')) ++j;
+        if (s[i] == '%' && j > i + 1 && j < s.size() && s[j] == '%' && !std::isdigit((unsigned char)s[i + 1])) {
+            i = j;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// A message with the product's names taken out, as the builder puts them in.
+std::string WithoutProductNames(std::string s) {
+    for (const char* name : {"%ProductName%", "%ProductShortName%"})
+        for (size_t at; (at = s.find(name)) != std::string::npos;) s.erase(at, std::strlen(name));
+    return s;
+}
+
+// What a table's texts are to the setup program: message formats given as
+// many arguments as the English text takes, button captions, or page
+// texts shown as they are (after their variables are expanded).
+enum TextUse { USE_FORMAT, USE_CAPTION, USE_PAGE };
+
 void ReadTextTable(const Reader& r, const toml::table& t, const std::string& section, int codePage,
-                   std::map<int, std::string>& into, int limit, const char* const* names = nullptr,
+                   std::map<int, std::string>& into, int limit, TextUse use,
+                   const std::map<int, std::string>* english = nullptr, const char* const* names = nullptr,
                    int nameCount = 0) {
-    for (auto&& [k, v] : t) {
+    for (auto&& [k, v] : t) r.Part([&] {
         int number = TextNumber(r, &v, std::string(k.str()), limit, names, nameCount);
         if (!v.is_string()) r.Fail(&v, section + "." + std::string(k.str()) + " must be a text");
         into[number] = r.Ansi(&v, v.as_string()->get(), codePage);
-    }
+        if (use == USE_PAGE) r.Expands(&v, into[number]);
+        int allowed = 0;
+        if (use == USE_FORMAT && english) {
+            auto e = english->find(number);
+            if (e == english->end()) return;  // a message the setup program never shows
+            allowed = FormatArguments(e->second);
+        }
+        int given = use == USE_FORMAT ? FormatArguments(WithoutProductNames(into[number]))
+                    : use == USE_PAGE     ? FormatArguments(WithoutNames(into[number]))
+                                          : 0;
+        if (given > allowed)
+            r.Fail(&v, section + "." + std::string(k.str()) + " has " + std::to_string(given) +
+                           " % placeholders (such as %s); where it is used " +
+                           (allowed ? "only " + std::to_string(allowed) + " are filled in"
+                                    : std::string("none is filled in")));
+    });
 }
 
 void ReadTexts(const Reader& r, const toml::table& root, Project& p) {
@@ -348,9 +525,11 @@ void ReadTexts(const Reader& r, const toml::table& root, Project& p) {
         r.Known(lang, "[texts." + c + "]", {"setup", "errors", "buttons", "pages"});
         LanguageTexts& out = p.texts[id];
         int cp = LanguageCodePage(id);
-        if (auto s = r.Table(lang, "setup")) ReadTextTable(r, *s, "setup", cp, out.setup, 255);
-        if (auto s = r.Table(lang, "errors")) ReadTextTable(r, *s, "errors", cp, out.errors, 255);
-        if (auto s = r.Table(lang, "buttons")) ReadTextTable(r, *s, "buttons", cp, out.buttons, 255, kButtonNames, 11);
+        const LanguageTexts* english = DefaultTexts(9);
+        if (auto s = r.Table(lang, "setup")) ReadTextTable(r, *s, "setup", cp, out.setup, 255, USE_FORMAT, &english->setup);
+        if (auto s = r.Table(lang, "errors")) ReadTextTable(r, *s, "errors", cp, out.errors, 255, USE_FORMAT, &english->errors);
+        if (auto s = r.Table(lang, "buttons"))
+            ReadTextTable(r, *s, "buttons", cp, out.buttons, 255, USE_CAPTION, nullptr, kButtonNames, 11);
         if (auto pages = r.Table(lang, "pages")) {
             for (auto&& [name, pageNode] : *pages) {
                 std::string n(name.str());
@@ -360,7 +539,8 @@ void ReadTexts(const Reader& r, const toml::table& root, Project& p) {
                 if (index < 0) r.Fail(&pageNode, "unknown page \"" + n + "\"");
                 if (!pageNode.is_table()) r.Fail(&pageNode, "pages." + n + " must be a section");
                 static const char* const caption[] = {"caption"};
-                ReadTextTable(r, *pageNode.as_table(), "pages." + n, cp, out.pages[index], 255, caption, 1);
+                ReadTextTable(r, *pageNode.as_table(), "pages." + n, cp, out.pages[index], 255, USE_PAGE, nullptr,
+                              caption, 1);
             }
         }
     }
@@ -380,6 +560,7 @@ void ReadVariables(const Reader& r, const toml::table& root, Project& p) {
         if (name.size() < 3) r.Fail(node, "a variable needs a name");
         if (!node->is_string()) r.Fail(node, "the value of " + name + " must be a text");
         std::string value = r.Ansi(node, node->as_string()->get(), p.codePage);
+        r.Expands(node, value);
         auto same = std::find_if(p.variables.begin(), p.variables.end(),
                                  [&](auto& v) { return Lower(v.first) == Lower(name); });
         if (same != p.variables.end()) same->second = value;  // overrides a built-in one
@@ -388,7 +569,7 @@ void ReadVariables(const Reader& r, const toml::table& root, Project& p) {
 }
 
 void ReadFiles(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "files")) {
+    for (const toml::table* t : r.Tables(root, "files")) r.Part([&] {
         r.Known(*t, "[[files]]", {"source", "destination", "overwrite", "version", "shared", "component", "compress"});
         FileSet f;
         f.line = (int)t->source().begin.line;
@@ -399,8 +580,32 @@ void ReadFiles(const Reader& r, const toml::table& root, Project& p) {
         f.shared = r.Bool(*t, "shared", false);
         f.component = r.Str(*t, "component", "");
         f.compress = r.Bool(*t, "compress", true);
+        r.Expands(t, f.destination);
+        for (const FileSet& before : p.files)
+            if (before.source == f.source && Lower(before.destination) == Lower(f.destination))
+                r.Fail(t, "\"" + f.source + "\" is packaged to " + f.destination + " already (line " +
+                              std::to_string(before.line) + ")");
         p.files.push_back(f);
+    });
+}
+
+// A dword as the setup program reads it: decimal with an optional minus,
+// 0x hexadecimal or leading-zero octal, within 32 bits; or a text built
+// from script variables, whose number is known only when installing.
+bool IsDwordText(const std::string& s) {
+    if (s.find('%') != std::string::npos) return true;
+    size_t at = s.size() > 1 && s[0] == '-' ? 1 : 0;
+    std::string digits = s.substr(at);
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) base = 16, digits = digits.substr(2);
+    else if (digits.size() > 1 && digits[0] == '0') base = 8, digits = digits.substr(1);
+    if (digits.empty() || digits.size() > 11 || (at && base != 10)) return false;
+    for (char c : digits) {
+        int v = std::isdigit((unsigned char)c) ? c - '0' : std::isxdigit((unsigned char)c) ? 10 + (std::tolower(c) - 'a') : 99;
+        if (v >= base) return false;
     }
+    unsigned long long v = std::stoull(digits, nullptr, base);
+    return at ? v <= 0x80000000ull : v <= 0xFFFFFFFFull;
 }
 
 // Show commands of shortcuts and programs: normal, minimised, maximised.
@@ -412,6 +617,11 @@ int ShortcutShow(const Reader& r, const toml::table& t) {
 uint32_t HotKey(const Reader& r, const toml::table& t) {
     const toml::node* n = t.get("hotkey");
     if (!n) return 0;
+    if (n->is_string()) {
+        std::string raw = n->as_string()->get();
+        if (std::any_of(raw.begin(), raw.end(), [](unsigned char c) { return c >= 0x80; }))
+            r.Fail(n, "hotkey \"" + raw + "\": the key is a letter A..Z, a digit 0..9 or F1..F24");
+    }
     std::string s = Lower(r.Str(t, "hotkey", ""));
     uint32_t mods = 0, key = 0;
     std::stringstream parts(s);
@@ -431,7 +641,8 @@ uint32_t HotKey(const Reader& r, const toml::table& t) {
 }
 
 void ReadShortcuts(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "shortcuts")) {
+    std::map<std::string, int> seen;  // shortcut file, line
+    for (const toml::table* t : r.Tables(root, "shortcuts")) r.Part([&] {
         r.Known(*t, "[[shortcuts]]", {"name", "where", "file", "target", "arguments", "working_folder",
                                       "icon", "icon_index", "show", "hotkey", "shared"});
         std::string file = r.Str(*t, "file", "");
@@ -443,18 +654,22 @@ void ReadShortcuts(const Reader& r, const toml::table& root, Project& p) {
             int where = r.Choice(*t, "where", 0, {"group", "desktop", "quick_launch", "common_group", "common_desktop"});
             file = places[where] + name + ".lnk";
         }
+        auto [before, added] = seen.insert({Lower(file), Reader::LineOf(t)});
+        if (!added) r.Fail(t, "the shortcut " + file + " is made already (line " + std::to_string(before->second) + ")");
+        if (const toml::node* target = t->get("target"); target && target->is_string())
+            p.shortcutTargets.push_back({r.Str(*t, "target", ""), Reader::LineOf(target)});
         int64_t index = r.Int(*t, "icon_index", 0, INT32_MIN, INT32_MAX);
         int show = ShortcutShow(r, *t);
         p.shortcuts.push_back(r.Line(t, {file, r.Required(*t, "target", "[[shortcuts]]"),
                                          r.Str(*t, "arguments", ""), r.Str(*t, "working_folder", ""),
                                          r.Str(*t, "icon", ""), std::to_string(index),
                                          std::to_string(show), std::to_string(HotKey(r, *t)),
-                                         r.Bool(*t, "shared", false) ? "1" : "0"}, true));
-    }
+                                         r.Bool(*t, "shared", false) ? "1" : "0"}, true, 1u << 2));
+    });
 }
 
 void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "registry")) {
+    for (const toml::table* t : r.Tables(root, "registry")) r.Part([&] {
         r.Known(*t, "[[registry]]", {"root", "key", "name", "type", "data"});
         int root = RootNumber(r.Required(*t, "root", "[[registry]]"));
         if (root < 0) r.Fail(t->get("root"), "root must be HKCR, HKCU, HKLM, HKU, HKPD, HKCC or HKDD");
@@ -465,6 +680,8 @@ void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
         if (d && type == 4) {
             data = d->is_integer() ? std::to_string((uint32_t)r.Int(*t, "data", 0, INT32_MIN, UINT32_MAX))
                                    : r.Str(*t, "data", "");
+            if (!d->is_integer() && !IsDwordText(data))
+                r.Fail(d, "a dword is a number (such as 42, -1 or 0x2A), not \"" + d->as_string()->get() + "\"");
         } else if (d && type == 7) {
             for (const std::string& s : r.Strings(*t, "data")) {
                 if (s.find('|') != std::string::npos) r.Fail(d, "a multi-string item cannot contain '|'");
@@ -475,22 +692,26 @@ void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
             if (type == 3 && (data.size() % 2 || !std::all_of(data.begin(), data.end(), ::isxdigit)))
                 r.Fail(d, "binary data is written as pairs of hexadecimal digits");
         }
+        // Expand-type data keeps Windows' own %Name% for the system to expand.
         p.registry.push_back(r.Line(t, {std::to_string(root), r.Required(*t, "key", "[[registry]]"),
-                                        r.Str(*t, "name", ""), std::to_string(type), data}, true));
-    }
+                                        r.Str(*t, "name", ""), std::to_string(type), data}, true, 1u << 4,
+                                    type == 2 ? Reader::DATA_FOR_WINDOWS : Reader::DATA_FOR_PROGRAM));
+    });
 }
 
 void ReadIni(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "ini")) {
+    for (const toml::table* t : r.Tables(root, "ini")) r.Part([&] {
         r.Known(*t, "[[ini]]", {"file", "section", "key", "value", "append"});
+        // A relative name would land in the Windows folder.
+        r.FullPath(t->get("file"), "the INI file", false);
         p.ini.push_back(r.Line(t, {r.Required(*t, "file", "[[ini]]"), r.Required(*t, "section", "[[ini]]"),
                                    r.Str(*t, "key", ""), r.Str(*t, "value", ""),
-                                   r.Bool(*t, "append", false) ? "1" : ""}, true));
-    }
+                                   r.Bool(*t, "append", false) ? "1" : ""}, true, 1u << 3));
+    });
 }
 
 void ReadAssociations(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "associations")) {
+    for (const toml::table* t : r.Tables(root, "associations")) r.Part([&] {
         r.Known(*t, "[[associations]]", {"extension", "class", "content_type", "description", "info_tip",
                                          "command", "icon", "icon_index"});
         std::string ext = r.Required(*t, "extension", "[[associations]]");
@@ -499,25 +720,30 @@ void ReadAssociations(const Reader& r, const toml::table& root, Project& p) {
                                             r.Str(*t, "content_type", ""), r.Str(*t, "description", ""),
                                             r.Str(*t, "info_tip", ""), r.Str(*t, "command", ""), r.Str(*t, "icon", ""),
                                             std::to_string(r.Int(*t, "icon_index", 0, INT32_MIN, INT32_MAX))}, false));
-    }
+    });
 }
 
 void ReadActions(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "run")) {
+    for (const toml::table* t : r.Tables(root, "run")) r.Part([&] {
         r.Known(*t, "[[run]]", {"program", "open", "arguments", "working_folder", "page", "wait", "once", "show"});
         bool open = t->get("open") != nullptr;
         if (open == (t->get("program") != nullptr)) r.Fail(t, "[[run]] needs either program or open");
         if (open && t->get("arguments")) r.Fail(t->get("arguments"), "open takes no arguments");
         static const int show[] = {0, 1, 2};
+        if (!open) {
+            r.FullPath(t->get("program"), "the program");
+            p.runPrograms.push_back({r.Str(*t, "program", ""), Reader::LineOf(t->get("program"))});
+        }
         p.runs.push_back(r.Line(t, {open ? "open" : r.Str(*t, "program", ""),
                                     open ? r.Str(*t, "open", "") : r.Str(*t, "arguments", ""),
                                     r.Str(*t, "working_folder", ""), std::to_string(r.PageNumber(*t, "page")),
                                     r.Bool(*t, "wait", !open) ? "1" : "0", r.Bool(*t, "once", true) ? "1" : "0",
                                     std::to_string(show[r.Choice(*t, "show", 0, {"normal", "minimized", "maximized"})])},
-                                true));
-    }
-    for (const toml::table* t : r.Tables(root, "call")) {
+                                true, 1u << 1));
+    });
+    for (const toml::table* t : r.Tables(root, "call")) r.Part([&] {
         r.Known(*t, "[[call]]", {"library", "function", "arguments", "page", "once", "error_value"});
+        r.FullPath(t->get("library"), "the library");
         std::vector<std::string> args = r.Strings(*t, "arguments");
         if (args.size() > 2) r.Fail(t->get("arguments"), "a function takes at most two arguments");
         args.resize(2);
@@ -525,8 +751,8 @@ void ReadActions(const Reader& r, const toml::table& root, Project& p) {
         if (t->get("error_value")) error = std::to_string(r.Int(*t, "error_value", 0, INT32_MIN, UINT32_MAX));
         p.calls.push_back(r.Line(t, {r.Required(*t, "library", "[[call]]"), r.Required(*t, "function", "[[call]]"),
                                      args[0], args[1], std::to_string(r.PageNumber(*t, "page")),
-                                     r.Bool(*t, "once", true) ? "1" : "0", error}, true));
-    }
+                                     r.Bool(*t, "once", true) ? "1" : "0", error}, true, 1u << 2 | 1u << 3));
+    });
 }
 
 void ReadRequirements(const Reader& r, const toml::table& root, Project& p) {
@@ -577,7 +803,7 @@ void ReadBackground(const Reader& r, const toml::table& root, Project& p) {
         p.gradientTo = r.Rgb(a->get(1), "gradient");
     }
     p.backgroundCaption = r.Bool(*t, "caption", true);
-    for (const toml::table* x : r.Tables(*t, "text")) {
+    for (const toml::table* x : r.Tables(*t, "text")) r.Part([&] {
         r.Known(*x, "[[background.text]]", {"text", "horizontal", "vertical", "x", "y", "font", "size", "width",
                                             "weight", "italic", "underline", "color", "shadow", "shadow_color"});
         auto num = [&](const char* key, int64_t fallback, int64_t lo, int64_t hi) {
@@ -596,10 +822,10 @@ void ReadBackground(const Reader& r, const toml::table& root, Project& p) {
                                          num("weight", 4, 1, 9), r.Bool(*x, "italic", false) ? "1" : "0",
                                          r.Bool(*x, "underline", false) ? "1" : "0", rgb("color"),
                                          num("shadow", 0, -100, 100), rgb("shadow_color")}, true));
-    }
+    });
     if (p.textItems.empty())
         p.textItems.push_back("\"%ProductName%\",left,top,24,16,Tahoma,28,0,7,0,0,0xFFFFFF,2,0x000000");
-    for (const toml::table* x : r.Tables(*t, "image")) {
+    for (const toml::table* x : r.Tables(*t, "image")) r.Part([&] {
         r.Known(*x, "[[background.image]]", {"file", "horizontal", "vertical", "x", "y"});
         if (!x->get("file")) r.Fail(x, "[[background.image]] needs file");
         BackgroundImage image;
@@ -610,14 +836,16 @@ void ReadBackground(const Reader& r, const toml::table& root, Project& p) {
                                      std::to_string(r.Int(*x, "x", 0, -30000, 30000)),
                                      std::to_string(r.Int(*x, "y", 0, -30000, 30000))}, true);
         p.images.push_back(image);
-    }
+    });
 }
 
 void ReadComponents(const Reader& r, const toml::table& root, Project& p) {
-    for (const toml::table* t : r.Tables(root, "components")) {
+    for (const toml::table* t : r.Tables(root, "components")) r.Part([&] {
         r.Known(*t, "[[components]]", {"name", "if_exists", "if_missing"});
         Component c;
         c.name = r.Required(*t, "name", "[[components]]");
+        for (const Component& before : p.components)
+            if (Lower(before.name) == Lower(c.name)) r.Fail(t->get("name"), "component \"" + c.name + "\" is named twice");
         for (auto [key, exists] : {std::pair{"if_exists", "1"}, std::pair{"if_missing", "0"}}) {
             if (!t->get(key)) continue;
             std::string paths;
@@ -628,7 +856,7 @@ void ReadComponents(const Reader& r, const toml::table& root, Project& p) {
             c.conditions.push_back(r.Line(t->get(key), {"File", exists, paths}, true));
         }
         p.components.push_back(c);
-    }
+    });
 }
 
 // Pages a project does not mention are shown when they have something to show.
@@ -655,9 +883,129 @@ void ReadPages(const Reader& r, const toml::table& root, Project& p) {
     if (p.pages[PAGE_README] && !p.readmeText) r.Fail(t->get("readme"), "the readme page needs [product] readme");
 }
 
+// ${NAME} (a -D value) and ${env:NAME} (an environment variable) in every
+// text of the project, before anything is read; "$${" is a literal "${".
+std::string Substituted(const Reader& r, const toml::node& n, const std::string& s, const Defines& defines) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 3, "$${") == 0) {
+            out += "${";
+            i += 2;
+            continue;
+        }
+        if (s.compare(i, 2, "${") != 0) {
+            out += s[i];
+            continue;
+        }
+        size_t close = s.find('}', i);
+        if (close == std::string::npos) r.Fail(&n, "\"${\" without its \"}\" (write $${ for the characters themselves)");
+        std::string name = s.substr(i + 2, close - i - 2);
+        if (name.rfind("env:", 0) == 0) {
+            const char* value = getenv(name.c_str() + 4);
+            if (!value) r.Fail(&n, "${" + name + "}: the environment variable " + name.substr(4) + " is not set");
+            out += value;
+        } else {
+            auto d = defines.find(name);
+            if (d == defines.end()) r.Fail(&n, "${" + name + "} is not defined (give it with -D " + name + "=VALUE)");
+            out += d->second;
+        }
+        i = close;
+    }
+    return out;
+}
+
+void Substitute(const Reader& r, toml::node& n, const Defines& defines) {
+    if (toml::table* t = n.as_table()) {
+        for (auto&& [k, v] : *t) Substitute(r, v, defines);
+    } else if (toml::array* a = n.as_array()) {
+        for (auto&& e : *a) Substitute(r, e, defines);
+    } else if (toml::value<std::string>* v = n.as_string()) {
+        if (v->get().find("${") != std::string::npos) r.Part([&] { v->get() = Substituted(r, n, v->get(), defines); });
+    }
+}
+
+// What the setup program would expand but cannot: %Name% with no variable
+// of that name.
+// The %Name% references of a text (no %1-style arguments).
+std::vector<std::string> VariableReferences(const std::string& text) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t j = i + 1;
+        while (text[i] == '%' && j < text.size() && (std::isalnum((unsigned char)text[j]) || text[j] == '_')) ++j;
+        if (text[i] != '%' || j == i + 1 || j >= text.size() || text[j] != '%' || std::isdigit((unsigned char)text[i + 1]))
+            continue;
+        names.push_back(text.substr(i, j - i + 1));
+        i = j;
+    }
+    return names;
+}
+
+void CheckVariables(const Reader& r, Project& p) {
+    std::set<std::string> known = {"%disk%"};  // the destination page's own
+    for (auto& [name, value] : p.variables) known.insert(Lower(name));
+    for (auto& [line, text, warnOnly] : r.expanded_) {
+        for (const std::string& name : VariableReferences(text)) {
+            if (known.count(Lower(name))) continue;
+            if (warnOnly) {
+                p.warnings.push_back(WarningText(p.file.string(), line, name + " is not a variable of the project; "
+                                                                             "it is written as it stands"));
+                continue;
+            }
+            r.Part([&] { throw ProjectError(p.file.string(), line, name + " is not a variable of the project (see [variables])"); });
+        }
+    }
+}
+
+// The folder the product installs to, as the setup program must use it.
+void CheckInstallPath(const Reader& r, const toml::table& root) {
+    const toml::table* product = root.get_as<toml::table>("product");
+    const toml::node* n = product ? product->get("install_path") : nullptr;
+    if (!n || !n->is_string()) return;
+    std::string path = n->as_string()->get();
+    r.Part([&] {
+        if (path.find_first_of("\"*?|") != std::string::npos ||
+            std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 32; }))
+            r.Fail(n, "install_path cannot hold \", *, ?, | or control characters");
+        if (path.size() > 240) r.Fail(n, "install_path is longer than a Windows path can be");
+        if (!r.IsFullPath(path))
+            r.Fail(n, "install_path \"" + path + "\" is not a full path: begin it with a folder such as "
+                      "<ProgramFiles>, or with a drive");
+    });
+}
+
+void ReadAll(const Reader& r, toml::table& root, Project& p, const Defines& defines) {
+    Substitute(r, root, defines);
+    r.Known(root, "the project",
+            {"product", "appearance", "pages", "languages", "texts", "variables", "files", "shortcuts",
+             "registry", "ini", "associations", "run", "call", "requirements", "background", "components"});
+    bool productRead = false;
+    r.Part([&] {
+        ReadProduct(r, root, p);
+        productRead = true;
+    });
+    for (auto read : {ReadAppearance, ReadLanguages, ReadTexts, ReadVariables, ReadFiles, ReadShortcuts,
+                      ReadRegistry, ReadIni, ReadAssociations, ReadActions, ReadRequirements, ReadBackground,
+                      ReadComponents, ReadPages})
+        r.Part([&] { read(r, root, p); });
+    // A file set naming a component that does not exist would be installed
+    // whatever the conditions say: almost surely a typing error.
+    for (const FileSet& f : p.files) {
+        bool known = f.component.empty() ||
+                     std::any_of(p.components.begin(), p.components.end(),
+                                 [&](const Component& c) { return Lower(c.name) == Lower(f.component); });
+        if (!known) r.Note(ProjectError(p.file.string(), f.line, "component \"" + f.component + "\" is not one of the [[components]]"));
+    }
+    if (!productRead) return;  // without the built-in variables every name would look unknown
+    CheckInstallPath(r, root);
+    const toml::table* product = root.get_as<toml::table>("product");
+    for (const char* key : {"install_path", "shortcuts_group", "uninstaller", "run_after_install", "open_after_install"})
+        if (const toml::node* n = product->get(key); n && n->is_string()) r.Expands(n, n->as_string()->get());
+    CheckVariables(r, p);
+}
+
 }  // namespace
 
-Project ParseProject(const std::string& text, const std::filesystem::path& file) {
+Project ParseProject(const std::string& text, const std::filesystem::path& file, const Defines& defines) {
     Project p;
     p.file = file;
     p.base = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
@@ -668,41 +1016,26 @@ Project ParseProject(const std::string& text, const std::filesystem::path& file)
         throw ProjectError(file.string(), (int)e.source().begin.line, std::string(e.description()));
     }
     Reader r(file, p);
-    r.Known(root, "the project",
-            {"product", "appearance", "pages", "languages", "texts", "variables", "files", "shortcuts",
-             "registry", "ini", "associations", "run", "call", "requirements", "background", "components"});
-    ReadProduct(r, root, p);
-    ReadAppearance(r, root, p);
-    ReadLanguages(r, root, p);
-    ReadTexts(r, root, p);
-    ReadVariables(r, root, p);
-    ReadFiles(r, root, p);
-    ReadShortcuts(r, root, p);
-    ReadRegistry(r, root, p);
-    ReadIni(r, root, p);
-    ReadAssociations(r, root, p);
-    ReadActions(r, root, p);
-    ReadRequirements(r, root, p);
-    ReadBackground(r, root, p);
-    ReadComponents(r, root, p);
-    ReadPages(r, root, p);
-    // A file set naming a component that does not exist would be installed
-    // whatever the conditions say: almost surely a typing error.
-    for (const FileSet& f : p.files) {
-        bool known = f.component.empty() ||
-                     std::any_of(p.components.begin(), p.components.end(),
-                                 [&](const Component& c) { return Lower(c.name) == Lower(f.component); });
-        if (!known) throw ProjectError(file.string(), f.line, "component \"" + f.component + "\" is not one of the [[components]]");
+    try {
+        ReadAll(r, root, p, defines);
+    } catch (const TooManyMistakes&) {
+        r.mistakes_.push_back(ProjectError(file.string(), 0, "too many mistakes; the rest of the file is not checked"));
     }
-    return p;
+    if (r.mistakes_.empty()) return p;
+    std::stable_sort(r.mistakes_.begin(), r.mistakes_.end(), [](const ProjectError& a, const ProjectError& b) {
+        return (unsigned)(a.line - 1) < (unsigned)(b.line - 1);  // unplaced ones last
+    });
+    ProjectError first = r.mistakes_[0];
+    first.more.assign(r.mistakes_.begin() + 1, r.mistakes_.end());
+    throw first;
 }
 
-Project LoadProject(const std::filesystem::path& file) {
+Project LoadProject(const std::filesystem::path& file, const Defines& defines) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ProjectError(file.string(), 0, "cannot read the project file");
     std::stringstream s;
     s << in.rdbuf();
-    return ParseProject(s.str(), file);
+    return ParseProject(s.str(), file, defines);
 }
 
 }  // namespace qp

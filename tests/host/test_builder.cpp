@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "builder/cli.h"
+#include "host/builder_scratch.h"
 #include "builder/compress.h"
 #include "builder/default_texts.h"
 #include "builder/package_writer.h"
@@ -25,45 +26,6 @@ namespace fs = std::filesystem;
 using namespace qp;
 
 namespace {
-
-// A scratch folder with a project's files, removed afterwards.
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        char tmpl[] = "/tmp/qp-test.XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~Scratch() { fs::remove_all(dir); }
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::path p = dir / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
-    }
-    std::vector<uint8_t> Read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        std::string t = s.str();
-        return {t.begin(), t.end()};
-    }
-};
-
-// A program image to package behind: the builder only needs its header.
-std::vector<uint8_t> FakeStub() {
-    std::vector<uint8_t> stub(1024);
-    stub[0] = 'M';
-    stub[1] = 'Z';
-    return stub;
-}
-
-int Quillpack(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
-    std::ostringstream o, e;
-    int rc = QuillpackMain(args, o, e);
-    if (out) *out = o.str();
-    if (err) *err = e.str();
-    return rc;
-}
 
 // Texts of one message table and language in a script.
 std::map<int, std::string> Messages(const std::vector<uint8_t>& script, int language, int table) {
@@ -111,10 +73,14 @@ std::vector<uint8_t> InflateAll(const std::vector<uint8_t>& packed, size_t size,
 }  // namespace
 
 TEST(BuilderProject, MistakesNameFileAndLine) {
+    const std::string product = "[product]\nname = \"A\"\n";
+    const std::string shortcut = "[[shortcuts]]\nname = \"S\"\ntarget = \"%InstallPath%\\\\a.exe\"\n";
     struct Case {
-        const char* toml;
+        std::string toml;
         int line;
         const char* says;
+        const char* file = nullptr;  // the file the mistake is in, when not the project
+        size_t mistakes = 1;         // found in the one run
     } cases[] = {
         {"[product]\nname = \"A\"\ncolour = 1\n", 3, "unknown key \"colour\""},
         {"[product]\nname = \"A\"\n[appearance]\naccent = \"blue\"\n", 4, "colour such as"},
@@ -130,24 +96,132 @@ TEST(BuilderProject, MistakesNameFileAndLine) {
         {"[product]\nname = \"\\u4e2d\"\n", 2, "code page 1252"},
         {"[product]\nname = \"A\"\n[[files]]\nsource = \"p.toml\"\ncomponent = \"Docs\"\n", 3, "component \"Docs\" is not one"},
         {"[product\nname = \"A\"\n", 1, ""},
-        {"name = \"A\"\n", 1, "unknown key \"name\""},
+        {"name = \"A\"\n", 1, "unknown key \"name\"", nullptr, 2},
         {"[languages]\n", 0, "needs a [product] section"},
+        // what would break only at installation
+        {product + "[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\ntype = \"dword\"\ndata = \"one\"\n", 7,
+         "a dword is a number (such as 42, -1 or 0x2A), not \"one\""},
+        {product + "[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\ntype = \"dword\"\ndata = \"-0x10\"\n", 7, "a dword is a number"},
+        {product + "[[files]]\nsource = \"p.toml\"\n[[files]]\nsource = \"p.toml\"\n", 5,
+         "\"p.toml\" is packaged to %InstallPath% already (line 3)"},
+        {product + shortcut + shortcut, 6, "is made already (line 3)"},
+        {product + "[[components]]\nname = \"Docs\"\n[[components]]\nname = \"docs\"\n", 6, "component \"docs\" is named twice"},
+        {product + "[[files]]\nsource = \"p.toml\"\ndestination = \"%SampleFolder%\\\\x\"\n", 3,
+         "%SampleFolder% is not a variable of the project"},
+        {product + "[variables]\nData = \"%InstallPath%\\\\%Sub%\"\n", 4, "%Sub% is not a variable"},
+        {product + "[texts.en.pages.welcome]\n2 = \"Welcome to %Produkt%\"\n", 4, "%Produkt% is not a variable"},
+        {product + "[[ini]]\nfile = \"tally.ini\"\nsection = \"s\"\n", 4, "the INI file \"tally.ini\" is not a full path"},
+        {product + "[[run]]\nprogram = \"bin\\\\tool.exe\"\n", 4, "the program \"bin\\tool.exe\" is not a full path"},
+        {product + "[variables]\nTools = \"tools\"\n[[call]]\nlibrary = \"%Tools%\\\\a.dll\"\nfunction = \"F\"\n", 6,
+         "the library \"%Tools%\\a.dll\" is not a full path"},
+        {"[product]\nname = \"A\"\ninstall_path = \"Programs\\\\A\"\n", 3, "install_path \"Programs\\A\" is not a full path"},
+        {"[product]\nname = \"A\"\ninstall_path = \"C:\\\\A\\\"B\"\n", 3, "install_path cannot hold \""},
+        {"[product]\nname = \"A\"\ninstall_path = \"C:\\\\" + std::string(250, 'x') + "\"\n", 3, "longer than a Windows path"},
+        {product + "[texts.en.setup]\n7 = \"%s is used by %s\"\n", 4, "setup.7 has 2 % placeholders (such as %s); where it is used only 1 are filled in"},
+        {product + "[texts.en.errors]\n0 = \"Dialog %d failed\"\n", 4, "none is filled in"},
+        {product + "[texts.en.pages.finish]\n2 = \"Done with %s\"\n", 4, "pages.finish.2 has 1 %"},
+        {product + shortcut + "hotkey = \"Ctrl+\u00c9\"\n", 6, "hotkey \"Ctrl+\xc3\x89\": the key is a letter A..Z"},
+        {"[product]\nname = \"Notes ${VERSION}\"\n", 2, "${VERSION} is not defined (give it with -D VERSION=VALUE)"},
+        {"[product]\nname = \"Notes ${env:QP_TEST_SURELY_UNSET}\"\n", 2, "the environment variable QP_TEST_SURELY_UNSET is not set"},
+        {"[product]\nname = \"Notes ${VERSION\"\n", 2, "\"${\" without its \"}\""},
+        {"[product]\nname = \"A\"\nlicense = \"license.txt\"\n", 2, "license.txt:2:3: \"\xe4\xb8\xad\" cannot be shown in code page 1252", "license.txt"},
+        {"[product]\nname = \"A\"\nreadme = \"readme.txt\"\n", 1, "readme.txt:1:2: this is not UTF-8 text", "readme.txt"},
     };
     Scratch s;
+    s.Write("license.txt", "Terms\nab\xe4\xb8\xad and more\n");
+    s.Write("readme.txt", "a\xff\n");
     for (const Case& c : cases) {
         fs::path file = s.Write("p.toml", c.toml);
         try {
             LoadProject(file);
             ADD_FAILURE() << "accepted: " << c.toml;
         } catch (const ProjectError& e) {
-            EXPECT_EQ(e.file, file.string()) << c.toml;
+            EXPECT_EQ(e.file, c.file ? (s.dir / c.file).string() : file.string()) << c.toml;
             if (c.line) {
                 EXPECT_EQ(e.line, c.line) << c.toml << e.Where();
             }
             EXPECT_NE(e.Where().find(c.says), std::string::npos) << e.Where();
-            EXPECT_EQ(e.Where().rfind(file.string(), 0), 0u) << e.Where();
+            EXPECT_EQ(e.Where().rfind(c.file ? (s.dir / c.file).string() : file.string(), 0), 0u) << e.Where();
+            EXPECT_EQ(e.more.size() + 1, c.mistakes) << e.Where();
         }
     }
+}
+
+// What the checks must let through: numbers in every form the setup program
+// reads, Windows' own %Name% in expand-type data, bare program names (found
+// by Windows' search), the destination page's %DISK%, language ids.
+TEST(BuilderProject, SoundProjectsPassTheChecks) {
+    const std::string product = "[product]\nname = \"A 100%\"\n";
+    const std::string cases[] = {
+        product + "[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\ntype = \"dword\"\ndata = \"0x2A\"\n"
+                  "[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\nname = \"n\"\ntype = \"dword\"\ndata = \"-1\"\n"
+                  "[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\nname = \"o\"\ntype = \"dword\"\ndata = \"0777\"\n",
+        product + "[variables]\nPort = \"8080\"\n[[registry]]\nroot = \"HKCU\"\nkey = \"k\"\ntype = \"dword\"\ndata = \"%Port%\"\n",
+        product + "[[registry]]\nroot = \"HKLM\"\nkey = \"k\"\ntype = \"expand\"\ndata = \"%SystemRoot%\\\\a\"\n",
+        product + "[[ini]]\nfile = \"%InstallPath%\\\\a.ini\"\nsection = \"s\"\nkey = \"k\"\nvalue = \"%APPDATA%\\\\a\"\n",
+        product + "[[run]]\nprogram = \"<System>\\\\cmd.exe\"\narguments = \"/c del %APPDATA%\\\\x\"\n",
+        product + "[[run]]\nprogram = \"regsvr32.exe\"\narguments = \"/s %1 50% done\"\n",
+        product + "[[run]]\nprogram = \"\\\\\\\\server\\\\share\\\\a.exe\"\n[[ini]]\nfile = \"C:\\\\a.ini\"\nsection = \"s\"\n",
+        product + "[variables]\nTools = \"<ProgramFiles>\\\\T\"\n[[call]]\nlibrary = \"%Tools%\\\\a.dll\"\nfunction = \"F\"\n",
+        product + "[texts.en.pages.destination]\n6 = \"Free on %DISK%: 100%\"\n[texts.en.pages.welcome]\n2 = \"%ProductName% in %InstallPath%\"\n",
+        product + "[texts.en.setup]\n7 = \"%ProductName%: %s is in use (100%% sure)\"\n",
+        product + "[languages]\noffer = [9, 7, \"fr\"]\n",
+        "[product]\nname = \"A\"\ninstall_path = \"%ProgramFiles%\\\\A\"\n[variables]\nProgramFiles = \"D:\\\\Apps\"\n",
+        "[product]\nname = \"Cost $5 ${X}$${Y}\"\n",
+    };
+    Scratch s;
+    for (const std::string& c : cases) {
+        try {
+            Project p = LoadProject(s.Write("p.toml", c), {{"X", "x"}});
+            if (c.find("Cost") != std::string::npos) {
+                EXPECT_EQ(p.name, "Cost $5 x${Y}");
+            }
+            // Data for another program keeps an unknown %Name%, with a warning.
+            bool data = c.find("%APPDATA%") != std::string::npos;
+            ASSERT_EQ(p.warnings.size(), data ? 1u : 0u) << c;
+            if (data) {
+                EXPECT_NE(p.warnings[0].find("p.toml:3: warning: %APPDATA% is not a variable of the project"),
+                          std::string::npos) << p.warnings[0];
+            }
+        } catch (const ProjectError& e) {
+            ADD_FAILURE() << c << "\n" << e.Where();
+        }
+    }
+}
+
+// Every mistake of a file is told in one run, in the order of the lines,
+// up to a limit past which the rest is not checked.
+TEST(BuilderProject, AllMistakesInOneRun) {
+    Scratch s;
+    fs::path file = s.Write("p.toml", "[product]\nname = \"A\"\ncolour = 1\n[[files]]\nsource = \"nowhere\"\n"
+                                      "component = \"X\"\n[[registry]]\nroot = \"HKXX\"\nkey = \"k\"\n"
+                                      "[[shortcuts]]\nname = \"S\"\ntarget = \"%Nope%\\\\a.exe\"\n");
+    try {
+        LoadProject(file);
+        ADD_FAILURE() << "accepted";
+    } catch (const ProjectError& e) {
+        std::vector<int> lines = {e.line};
+        for (const ProjectError& m : e.more) lines.push_back(m.line);
+        EXPECT_EQ(lines, (std::vector<int>{3, 4, 8, 10})) << e.Where();
+    }
+    std::string many = "[product]\nname = \"A\"\n";
+    for (int i = 0; i < 30; ++i) many += "typo" + std::to_string(i) + " = 1\n";
+    try {
+        LoadProject(s.Write("p.toml", many));
+        ADD_FAILURE() << "accepted";
+    } catch (const ProjectError& e) {
+        ASSERT_EQ(e.more.size() + 1, kMistakeLimit + 1);
+        EXPECT_NE(e.more.back().Where().find("too many mistakes"), std::string::npos);
+    }
+    // The command line prints them all.
+    Built b;
+    b.s.Write("p.toml", "[product]\nname = \"A\"\ncolour = 1\nshade = 2\n");
+    std::string err;
+    EXPECT_EQ(b.Build(), EXIT_PROJECT);
+    EXPECT_EQ(Quillpack({"build", (b.s.dir / "p.toml").string(), "-o", b.setup.string(), "--stub",
+                         (b.s.dir / "stub.exe").string()}, nullptr, &err), EXIT_PROJECT);
+    EXPECT_NE(err.find("p.toml:3: unknown key \"colour\""), std::string::npos) << err;
+    EXPECT_NE(err.find("p.toml:4: unknown key \"shade\""), std::string::npos) << err;
 }
 
 TEST(BuilderProject, MinimalProjectGetsEverything) {
@@ -470,32 +544,6 @@ TEST(BuilderVersion, ReadsTheFixedFileVersion) {
     EXPECT_EQ(ReadPeVersion(image).ms, 0u);
 }
 
-// A small product built through the command line, as a user would.
-struct Built {
-    Scratch s;
-    fs::path setup;
-    Built() {
-        s.Write("app/readme.txt", "read me\n");
-        s.Write("app/bin/tool.dat", std::string(5000, 'x'));
-        s.Write("app/empty/.keep", "");
-        s.Write("p.toml", "[product]\nname = \"Built\"\n[[files]]\nsource = \"app\"\n");
-        std::vector<uint8_t> stub = FakeStub();
-        std::ofstream(s.dir / "stub.exe", std::ios::binary).write((const char*)stub.data(), (long)stub.size());
-        setup = s.dir / "setup.exe";
-    }
-    int Build(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"build", (s.dir / "p.toml").string(), "-o", setup.string(), "--stub",
-                                         (s.dir / "stub.exe").string(), "-q"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::string err;
-        int rc = Quillpack(args, nullptr, &err);
-        if (rc == EXIT_DONE) {
-            EXPECT_EQ(err, "");
-        }
-        return rc;
-    }
-};
-
 TEST(BuilderOutput, SameInputsSameBytes) {
     Built b;
     ASSERT_EQ(b.Build({"--time", "1000000000", "-j", "1"}), EXIT_DONE);
@@ -579,7 +627,9 @@ TEST(BuilderOutput, DamagedAndForeignFilesAreRefused) {
         if (i % 5 == 0) bad.resize(rng() % bad.size());
         b.s.Write("bad.exe", std::string(bad.begin(), bad.end()));
         std::string file = (b.s.dir / "bad.exe").string();
-        int rc = i % 2 ? Quillpack({"inspect", file}) : Quillpack({"extract", file, "-o", (b.s.dir / "x").string()});
+        // (extract is forced past the checksum, to reach the table and data)
+        int rc = i % 2 ? Quillpack({"inspect", file})
+                       : Quillpack({"extract", "--force", file, "-o", (b.s.dir / "x").string()});
         EXPECT_TRUE(rc == EXIT_DONE || rc == EXIT_DAMAGED || rc == (i % 2 ? EXIT_BAD_CHECKSUM : EXIT_OUTPUT)) << rc;
     }
 }
