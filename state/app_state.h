@@ -203,7 +203,7 @@ struct AppState {
     LONG PrerequisiteResult = 0;
     LONG WindowsVersionCode = 0;
     LONG IEVersionCode = 0;
-    LONG DirectXVersion = 0;
+    LONG DirectXVersion = -1;  // -1 until first read (MeasuredDirectXVersion)
     LONG AccessVersionCode = 0;
     LONG DotNetVersionCode = 0;
     BOOL IsAdministrator = 0;

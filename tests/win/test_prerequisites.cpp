@@ -22,7 +22,7 @@ static int PrintMeasurements() {
     MeasureSystem();
     printf("windows=%ld nt=%d win95=%d ie=%ld directx=%lx access=%ld dotnet=%ld admin=%d\n",
            (long)app.WindowsVersionCode, IsWindowsNT(), IsWindows95(), (long)app.IEVersionCode,
-           (long)app.DirectXVersion, (long)app.AccessVersionCode, (long)app.DotNetVersionCode,
+           (long)MeasuredDirectXVersion(), (long)app.AccessVersionCode, (long)app.DotNetVersionCode,
            app.IsAdministrator);
     for (const char* requirement : kWindowsRequirements) {
         app.RequiredWindows = (char*)requirement;
