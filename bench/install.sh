@@ -27,6 +27,7 @@
 #   bench/install.sh                     (after make; installs nsis when missing)
 #   ROUNDS=9 PAYLOADS="tiny small" bench/install.sh
 #   BASE=/tmp/before/quillmount.exe bench/install.sh
+#   QUILLPACK_STUB=/tmp/variant.exe BASE=... CONTENDERS=ours bench/install.sh
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -45,7 +46,7 @@ BASE=${BASE:-}
 . bench/common.sh
 need_makensis
 mkdir -p "$WORK"
-CONTENDERS="ours nsis plain${BASE:+ base}"
+CONTENDERS="${CONTENDERS:-ours nsis plain}${BASE:+ base}"
 for kind in $PAYLOADS; do
     # The payloads of the builder benchmark, made by its generator.
     [ -d "$DATA/$kind" ] || python3 bench/make_payloads.py "$kind" "$DATA/$kind"
@@ -146,5 +147,5 @@ for column in 1 2; do
     done
 done
 echo
-echo "program image: ours $(stat -c %s "$QM_EXE") bytes${BASE:+, base $(stat -c %s "$BASE") bytes}," \
+echo "program image: ours $(stat -c %s "${QUILLPACK_STUB:-$QM_EXE}") bytes${BASE:+, base $(stat -c %s "$BASE") bytes}," \
     "empty NSIS zlib installer $(stat -c %s "$WORK/empty-nsis.exe") bytes"

@@ -203,11 +203,12 @@ struct AppState {
     LONG PrerequisiteResult = 0;
     LONG WindowsVersionCode = 0;
     LONG IEVersionCode = 0;
-    LONG DirectXVersion = -1;  // -1 until first read (MeasuredDirectXVersion)
+    LONG DirectXVersion = 0;
     LONG AccessVersionCode = 0;
     LONG DotNetVersionCode = 0;
     BOOL IsAdministrator = 0;
     BYTE IsNT = 0;  // the last NT test's answer
+    BYTE DirectXMeasured = 0;  // DirectXVersion is measured on its first read
     // Display name of the requirement that failed, per component kind
     // (Windows, IE, DirectX, Access, .NET); constant texts, never owned.
     const char* RequirementDisplayNames[5] = {};

@@ -18,7 +18,8 @@ void MeasureSystem() {
 // than the rest of the start together; only a product that asks for DirectX
 // waits for it.
 LONG MeasuredDirectXVersion() {
-    if (app.DirectXVersion < 0) app.DirectXVersion = GetDirectXVersion();
+    if (!app.DirectXMeasured) app.DirectXVersion = GetDirectXVersion();
+    app.DirectXMeasured = 1;
     return app.DirectXVersion;
 }
 
