@@ -83,13 +83,15 @@ static DWORD WINAPI SumPart(void* parameter) {
     return 0;
 }
 
-// A large file is summed in two halves on two threads (each thread reads
+// A large file is summed in two halves on two processors (each thread reads
 // and sums at memory speed, so two take half the time), joined by the
 // Adler-32 combination.
 bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler) {
     DWORD total = size > CHECKSUM_START ? size - CHECKSUM_START : 0;
     bool positioned = !(GetVersion() & 0x80000000);
-    DWORD half = positioned && total >= CHECKSUM_SPLIT ? total / 2 : 0;
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    DWORD half = positioned && system.dwNumberOfProcessors > 1 && total >= CHECKSUM_SPLIT ? total / 2 : 0;
     ChecksumPart first = {file, CHECKSUM_START, total - half, piece, positioned, 0, false};
     ChecksumPart second = {file, CHECKSUM_START + first.length, half, piece, positioned, 0, false};
     LONG high = 0;

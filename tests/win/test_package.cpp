@@ -78,7 +78,7 @@ static void RunReadCases(CaseRun& run) {
 // changed byte is in (next to the seam too), and a missing end fails.
 static void RunChecksumCases(CaseRun& run) {
     const size_t programs[] = {150000, CHECKSUM_SPLIT + 123457};
-    const DWORD pieces[] = {512, 4096, CHECKSUM_PIECE, 1000000};
+    const DWORD pieces[] = {512, 4096, 65536, 1000000, CHECKSUM_PIECE};
     int i = 0, k = 0;
     for (size_t program : programs) {
         SetupParts parts;
