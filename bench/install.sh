@@ -102,7 +102,11 @@ run() {
 
 rm -f "$WORK"/*.times
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-# A first program warms the server and the prefix.
+# A first program warms the server and the prefix. Wine's desktop process
+# starts with the first program that needs it and ends a while after the
+# last one has gone, so a run after a pause (a slow sync) would also pay
+# for starting it: a Notepad kept open holds it for the whole benchmark.
+wine notepad >/dev/null 2>&1 </dev/null &
 wine "$PLAIN" >/dev/null 2>&1 </dev/null || true
 set -- $CONTENDERS
 for round in $(seq "$ROUNDS"); do
