@@ -4,9 +4,9 @@
 #include "state/app_state.h"
 
 // A silent run has no user interface that could hold proceedEvent, so only
-// a posted quit order matters, and seeing it within a tick is soon enough.
+// a posted quit order matters, and seeing it within 16 ms is soon enough.
 // Asking the server for both at every step costs more than creating a small
-// file does; a silent run asks at most once per tick.
+// file does; a silent run asks at most every 16 ms.
 enum { SILENT_ASK_TICKS = 16 };
 
 bool KeepGoing() {

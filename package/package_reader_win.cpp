@@ -93,7 +93,7 @@ bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler) {
     GetSystemInfo(&system);
     DWORD half = positioned && system.dwNumberOfProcessors > 1 && total >= CHECKSUM_SPLIT ? total / 2 : 0;
     ChecksumPart first = {file, CHECKSUM_START, total - half, piece, positioned, 0, false};
-    ChecksumPart second = {file, CHECKSUM_START + first.length, half, piece, positioned, 0, false};
+    ChecksumPart second = {file, CHECKSUM_START + first.length, half, piece, positioned, 1, true};
     LONG high = 0;
     if (!positioned && SetFilePointer(file, CHECKSUM_START, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
@@ -103,7 +103,7 @@ bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler) {
     if (helper) {
         WaitForSingleObject(helper, INFINITE);
         CloseHandle(helper);
-    } else {
+    } else if (half) {
         SumPart(&second);
     }
     adler = Adler32Combine(first.adler, second.adler, half);

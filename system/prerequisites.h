@@ -28,7 +28,6 @@ void MeasureSystem();
 LONG MeasuredDirectXVersion();
 
 // 0 when every requirement is met; fills the display-name slot of a failure.
-
 LONG CheckPrerequisites();
 // Shows the message of a non-zero result: no owner, the setup caption and
 // the warning icon.
