@@ -103,6 +103,7 @@ static bool Start(InstallRun& run) {
     app.rollbackLogPath = TemporaryName();
     run.stubPath = TemporaryName();
     if (!app.rollbackLogPath || !run.stubPath || !OpenRollbackLog()) return false;
+    if (app.uninstallSupport) KeepEarlierLogLines(run.finalLogPath);
     // Named in the rollback log, the image goes with any rollback, also
     // that of a run that died.
     RecordRollbackLine(kFileLine, run.stubPath);
