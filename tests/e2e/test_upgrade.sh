@@ -3,7 +3,8 @@
 # silently: 1.0 installed; 2.0 (one file dropped, one added, obsolete files
 # listed) failing over it and rolled back leaves 1.0 exactly as it was and
 # removable; 2.0 installed over 1.0 removes the obsolete files and keeps
-# 1.0's log lines; its removal leaves the machine as before 1.0. The
+# 1.0's log lines, and installed once more keeps its log; its removal
+# leaves the machine as before 1.0. The
 # product's folders and keys have levels of their own above them (recorded
 # only by the run that created them) and a shared file (counted once
 # however often it is installed).
@@ -166,4 +167,9 @@ head -n "$(wc -l <"$QM_TMP/v1.actions")" <(tail -n +5 "$log") | cmp -s - "$QM_TM
     qm_fail "2.0's log does not begin with 1.0's actions: $(cat "$log")"
 qm_assert_contains "$(cat "$log")" 'b,"C:\Program Files\Lifecycle Maker\Lifecycle\added.txt"' "new file in the log"
 qm_assert_eq 1 "$(grep -c 'keep.txt"$' "$log")" "lines of a file both versions installed"
+# 2.0 once more: the same log, nothing counted twice.
+cp "$log" "$QM_TMP/v2.log"
+install_silently "$QM_TMP/setup2.exe"
+cmp "$QM_TMP/v2.log" "$log" || qm_fail "a reinstall changed the log: $(diff "$QM_TMP/v2.log" "$log")"
+qm_assert_eq 0x1 "$(shared_count)" "shared count after the reinstall"
 remove_silently "after removing 2.0"
