@@ -3,6 +3,7 @@
 // that died) puts each back.
 #include "install/obsolete_files.h"
 
+#include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/obsolete_rules.h"
 #include "install/worker_checkpoint.h"
@@ -23,16 +24,16 @@ static bool IsKnownFolder(const char* path) {
 }
 
 // Written before the move: a run that dies between the two still has its
-// line, and putting back an item that never moved fails harmlessly.
-static void NoteSetAside(const char* path, const char* aside) {
+// line, and putting back an item that never moved fails harmlessly. An
+// item whose line the rollback log could not take is not moved.
+static bool NoteSetAside(const char* path, const char* aside) {
+    const char kind[] = {LOG_SET_ASIDE, ',', 0};
     char* quoted = Quote(path);
-    char* prefix = Join("i,", quoted);
-    char* line = BuildLogLine(prefix, aside);
-    DWORD written;
-    if (line) WriteFile(app.rollbackLogFile, line, (DWORD)StrLength(line), &written, 0);
-    MemRelease(line);
+    char* prefix = Join(kind, quoted);
+    if (prefix) RecordRollbackLine(prefix, aside);
     MemRelease(prefix);
     MemRelease(quoted);
+    return prefix && RollbackLogWritten();
 }
 
 static void SetAside(const char* path) {
@@ -42,13 +43,13 @@ static void SetAside(const char* path) {
         app.installWithoutErrors = 0;
         return;
     }
-    NoteSetAside(path, aside);
     DWORD attributes = GetFileAttributesA(path);
     bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     // A folder cannot take the place of the name's file, nor be copied.
     if (folder) DeleteFileA(aside);
-    bool moved = folder ? MoveFileA(path, aside)
-                        : MoveFileExA(path, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    bool moved = NoteSetAside(path, aside) &&
+                 (folder ? MoveFileA(path, aside)
+                         : MoveFileExA(path, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
     if (moved) {
         ListAppend(setAside, aside);
     } else {

@@ -84,13 +84,8 @@ same_as() {
         qm_fail "$3: registry differs"
     }
 }
-set_aside_left() {
-    local u
-    for u in "$WINEPREFIX"/drive_c/users/*; do
-        [ -d "$u/AppData/Local/Temp" ] && find "$u/AppData/Local/Temp" -maxdepth 1 -iname 'QM[OT]*'
-    done
-    return 0
-}
+# Rollback logs, stub copies and items set aside.
+set_aside_left() { temp_files -iname 'QM[OT]*'; }
 shared_count() { qm_reg_query "$SHARED_DLLS" "$SHARED" 2>/dev/null || printf 'none\n'; }
 
 # install_v1: 1.0, then the files its program makes in its cache.
