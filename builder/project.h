@@ -120,6 +120,7 @@ struct Project {
     std::vector<std::string> textItems;
     std::vector<BackgroundImage> images;
     std::vector<Component> components;
+    std::vector<std::string> obsolete;  // [obsolete] paths
 
     // requirements: Windows, DirectX, IE, Access, .NET
     std::string requiredWindows, requiredDirectX, requiredIE, requiredAccess, requiredDotNet;

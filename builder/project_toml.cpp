@@ -17,6 +17,7 @@
 #include "builder/script_lines.h"
 #include "builder/text_encoding.h"
 #include "builder/uninstall_entry.h"
+#include "install/obsolete_rules.h"
 #include "package/shortcut_kinds.h"
 
 namespace qp {
@@ -859,6 +860,16 @@ void ReadComponents(const Reader& r, const toml::table& root, Project& p) {
     });
 }
 
+void ReadObsolete(const Reader& r, const toml::table& root, Project& p) {
+    const toml::table* t = r.Table(root, "obsolete");
+    if (!t) return;
+    r.Known(*t, "[obsolete]", {"paths"});
+    for (const std::string& path : r.Strings(*t, "paths")) r.Part([&] {
+        if (const char* mistake = ObsoleteEntryMistake(path.c_str())) r.Fail(t->get("paths"), path + ": " + mistake);
+        p.obsolete.push_back(path);
+    });
+}
+
 // Pages a project does not mention are shown when they have something to show.
 void ReadPages(const Reader& r, const toml::table& root, Project& p) {
     // The Start Menu page has something to offer when a shortcut of some
@@ -977,7 +988,7 @@ void ReadAll(const Reader& r, toml::table& root, Project& p, const Defines& defi
     Substitute(r, root, defines);
     r.Known(root, "the project",
             {"product", "appearance", "pages", "languages", "texts", "variables", "files", "shortcuts",
-             "registry", "ini", "associations", "run", "call", "requirements", "background", "components"});
+             "registry", "ini", "associations", "run", "call", "requirements", "background", "components", "obsolete"});
     bool productRead = false;
     r.Part([&] {
         ReadProduct(r, root, p);
@@ -985,7 +996,7 @@ void ReadAll(const Reader& r, toml::table& root, Project& p, const Defines& defi
     });
     for (auto read : {ReadAppearance, ReadLanguages, ReadTexts, ReadVariables, ReadFiles, ReadShortcuts,
                       ReadRegistry, ReadIni, ReadAssociations, ReadActions, ReadRequirements, ReadBackground,
-                      ReadComponents, ReadPages})
+                      ReadComponents, ReadObsolete, ReadPages})
         r.Part([&] { read(r, root, p); });
     // A file set naming a component that does not exist would be installed
     // whatever the conditions say: almost surely a typing error.

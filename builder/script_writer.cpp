@@ -219,6 +219,7 @@ std::vector<uint8_t> WriteScript(const Project& p, uint64_t unpackedBytes) {
     for (auto& line : p.textItems) s.TextRecord(RECORD_TEXT_ITEM, line);
     for (auto& image : p.images) WriteImage(s, p, image);
     for (auto& c : p.components) WriteComponent(s, c);
+    for (auto& path : p.obsolete) s.TextRecord(RECORD_OBSOLETE, path);
     PutEndRecord(s.b);
     if (s.b.failed) throw std::runtime_error("out of memory while writing the setup script");
     return std::vector<uint8_t>(s.b.data, s.b.data + s.b.size);

@@ -302,8 +302,9 @@ static void Finish(const FileGroup& group, const FileEntry& entry, const char* p
     // A file this run created already has the archive attribute alone.
     if (existed || entry.attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesA(path, entry.attributes);
     if (group.shared) {
-        RecordLogLine(app.rollbackLogFile, kSharedFileLine, path, true, false);
-        ChangeSharedCount(path, false);
+        // The product holds one count, however often it is installed.
+        if (RecordLogLine(app.rollbackLogFile, kSharedFileLine, path, true, false))
+            ChangeSharedCount(path, false);
     } else {
         // A new file's line reached the rollback log when it was created.
         RecordLogLine(app.rollbackLogFile, kFileLine, path, false, false);

@@ -14,8 +14,9 @@ HANDLE CreateRollbackLog(const char* path);
 
 // Records prefix plus the quoted path (prefix alone for a null path) unless
 // skipKnownFolders is set and the path is one of the resolved placeholder
-// folders, or the same line, ignoring case, was recorded before.
-void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
+// folders, or the same line, ignoring case, was recorded before. True when
+// the line is new.
+bool RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
                    bool skipKnownFolders);
 
 // The four header lines: the header, productName, productKeyName and the
@@ -42,5 +43,11 @@ bool WriteFinalLog(const char* path);
 
 // Empties logLines for a new installation.
 void ClearLogLines();
+
+// After the header lines: the action lines of the log at path when an
+// earlier installation of this product left it there, so the new log keeps
+// them first and records again none of them; none reach the rollback log,
+// whose rollback must leave the earlier installation as it was.
+void KeepEarlierLogLines(const char* path);
 
 #endif

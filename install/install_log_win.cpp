@@ -4,8 +4,10 @@
 
 #include "install/line_index.h"
 #include "install/log_format.h"
+#include "install/log_merge.h"
 #include "package/script.h"
 #include "state/app_state.h"
+#include "uninstall/uninstall.h"
 #include "util/charcase.h"
 #include "util/heap.h"
 #include "util/run_log.h"
@@ -43,17 +45,19 @@ void RecordRollbackLine(const char* prefix, const char* path) {
     MemRelease(line);
 }
 
-void RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
+bool RecordLogLine(HANDLE logFile, const char* prefix, const char* path, bool writeNow,
                    bool skipKnownFolders) {
-    if (skipKnownFolders && path && IsKnownFolder(path)) return;
+    if (skipKnownFolders && path && IsKnownFolder(path)) return false;
     char* line = BuildLogLine(prefix, path);
-    if (!line) return;
-    if (LineIndexFind(logIndex, app.logLines, line) < 0) {
+    if (!line) return false;
+    bool fresh = LineIndexFind(logIndex, app.logLines, line) < 0;
+    if (fresh) {
         ListAppend(app.logLines, line);
         if (writeNow) WriteLine(logFile, line);
         RunLogAction("", line);
     }
     MemRelease(line);
+    return fresh;
 }
 
 // Lines 2 and 3 bypass the duplicate test: a product whose name equals its
@@ -122,4 +126,10 @@ bool WriteFinalLog(const char* path) {
 void ClearLogLines() {
     ListClear(app.logLines);
     LineIndexRelease(logIndex);
+}
+
+void KeepEarlierLogLines(const char* path) {
+    char* text = ReadWholeFile(path);
+    if (text) TakeEarlierLogLines(text, app.productKeyName, app.logLines);
+    MemRelease(text);
 }

@@ -23,6 +23,9 @@ enum : char {
     LOG_CALL = 'f',         // a call entry's fields: the library function called
     LOG_SHARED_FILE = 'g',  // "file": shared count decremented
     LOG_SHORTCUT = 'h',     // "shortcut file": deleted
+    // Rollback logs only: "original","aside": an obsolete file or folder
+    // that the installation moved aside, put back in its place.
+    LOG_SET_ASIDE = 'i',
 };
 
 // Prefixes of the path lines, for RecordLogLine.

@@ -88,8 +88,8 @@ static bool CreateOneShortcut(const FieldCopies& f) {
     MemRelease(folder);
     if (made) {
         if (ReadNumber(FieldCopy(f, 8))) {
-            RecordLogLine(app.rollbackLogFile, kSharedFileLine, file, true, false);
-            ChangeSharedCount(file, false);
+            if (RecordLogLine(app.rollbackLogFile, kSharedFileLine, file, true, false))
+                ChangeSharedCount(file, false);
         } else {
             RecordLogLine(app.rollbackLogFile, kShortcutLine, file, !existed, false);
         }

@@ -6,6 +6,7 @@
 #include "install/file_copy.h"
 #include "install/install_log.h"
 #include "install/log_format.h"
+#include "install/obsolete_files.h"
 #include "install/program_view.h"
 #include "install/registry_entries.h"
 #include "install/restart_files.h"
@@ -103,6 +104,7 @@ static bool Start(InstallRun& run) {
     app.rollbackLogPath = TemporaryName();
     run.stubPath = TemporaryName();
     if (!app.rollbackLogPath || !run.stubPath || !OpenRollbackLog()) return false;
+    if (app.uninstallSupport) KeepEarlierLogLines(run.finalLogPath);
     // Named in the rollback log, the image goes with any rollback, also
     // that of a run that died.
     RecordRollbackLine(kFileLine, run.stubPath);
@@ -112,8 +114,9 @@ static bool Start(InstallRun& run) {
 }
 
 static bool RunPhases(InstallRun& run) {
-    return CopyPackageFiles(run.view) && AfterFiles(run.uninstallerPath, run.finalLogPath) && CreateShortcuts() &&
-           WriteRegistryEntries() && WriteIniEntries() && WriteFileAssociations() && FinishInstallation();
+    return RemoveObsoleteFiles() && CopyPackageFiles(run.view) && AfterFiles(run.uninstallerPath, run.finalLogPath) &&
+           CreateShortcuts() && WriteRegistryEntries() && WriteIniEntries() && WriteFileAssociations() &&
+           FinishInstallation();
 }
 
 // The uninstaller, its log and the uninstall entry exist together or not at
@@ -166,6 +169,7 @@ static void End(InstallRun& run) {
         if (app.exitCode != EXIT_CANCELLED) SetExitCode(EXIT_FAILED);
         RollBack(run);
     }
+    EndObsoleteFiles(run.finished);
     CloseProgramView(run.view);
     ReportWorkerEnd(run.finished);
     MemRelease(run.uninstallerPath);

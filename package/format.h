@@ -32,6 +32,13 @@
 //   L bytes         payload; the next record follows directly
 //
 // The types are RecordType below; a record of any other type is skipped.
+// Types 1 to 19 are the script's original records, which every reader of
+// the format knows. Types from 20 on carry what those cannot say; a reader
+// that knows only types 1 to 19 skips them and installs the product without
+// that part:
+//   20 OBSOLETE  one text: a file or folder that the installation deletes
+//                before its files are copied (a wildcard pattern in its
+//                last part matches within that one folder)
 // The items of each type's payload are listed in package/record_items.h.
 #ifndef QM_PACKAGE_FORMAT_H
 #define QM_PACKAGE_FORMAT_H
@@ -81,6 +88,7 @@ enum RecordType {
     RECORD_TEXT_ITEM = 17,
     RECORD_IMAGE = 18,
     RECORD_COMPONENT = 19,
+    RECORD_OBSOLETE = 20,
 };
 
 enum {

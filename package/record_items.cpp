@@ -99,7 +99,8 @@ bool DecodeRecord(const ScriptRecord& record, RecordItems& items) {
     case RECORD_RUN:
     case RECORD_REGISTRATION:
     case RECORD_ASSOCIATION:
-    case RECORD_TEXT_ITEM: ReadItems(c, items.line); break;
+    case RECORD_TEXT_ITEM:
+    case RECORD_OBSOLETE: ReadItems(c, items.line); break;
     default: break;
     }
     return !c.failed;

@@ -65,7 +65,8 @@ struct PagesItems {
 };
 
 // One text: LICENSE and README (the page's text), SHORTCUT (stored as
-// written), REGISTRY, INI, ASSOCIATION and TEXT_ITEM lines, and
+// written), REGISTRY, INI, ASSOCIATION and TEXT_ITEM lines, OBSOLETE (a
+// path, not split into fields), and
 //   RUN: program or "open", file or arguments, working folder, page (-1 at
 //     uninstall, 0 at start-up, 1..12 when leaving page - 1; empty: 11),
 //     wait (empty: 1), once (empty: 1), show mode (empty: 0);

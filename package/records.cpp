@@ -257,6 +257,7 @@ void InterpretRecord(LONG type, const BYTE* payload, DWORD length) {
     // The placement line follows the BMP, where LoadScriptBitmap finds it.
     case RECORD_IMAGE: LoadScriptBitmap(r.image.bitmap.data, r.image.bitmap.size); break;
     case RECORD_COMPONENT: StoreComponent(r.component); break;
+    case RECORD_OBSOLETE: StoreLine(r.line, app.obsoleteEntries); break;
     default: break;
     }
 }

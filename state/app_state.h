@@ -237,6 +237,7 @@ struct AppState {
     StringList iniEntries = 0;
     StringList fileAssociations = 0;
     StringList textItems = 0;
+    StringList obsoleteEntries = 0;  // paths the install worker deletes first
     RecArray images = 0;
     RecArray componentGroups = 0;
     StringList startupRuns = 0;
@@ -275,7 +276,8 @@ void SetExitCode(DWORD code);
     X(ResolvedFolders) X(variableNames) X(variableValues) X(shortcuts) X(registryEntries)       \
     X(iniEntries) X(fileAssociations) X(textItems) X(startupRuns) X(startupRegistrations)       \
     X(workerRuns) X(workerRegistrations) X(languageNames) X(replaceAtReboot) X(replaceTargets)  \
-    X(replaceShared) X(logLines) X(logActions) X(deleteAtReboot) X(leftovers) X(ownFolders)
+    X(replaceShared) X(logLines) X(logActions) X(deleteAtReboot) X(leftovers) X(ownFolders)      \
+    X(obsoleteEntries)
 
 // Every owned list (empty), the image and component-group arrays, the
 // message tables and the page records' lists. The language array is made

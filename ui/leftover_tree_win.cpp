@@ -177,8 +177,7 @@ static void ReadFolder(HWND tree, HTREEITEM item) {
     MemRelease(folder);
 }
 
-// Removes the folder with everything in it; failures are passed over.
-static void DeleteFolderTree(const char* folder) {
+void DeleteFolderTree(const char* folder) {
     StringList lists[2];
     ListFolder(folder, lists);
     for (int i = 0; i < ListCount(lists[0]); ++i) DeleteFolderTree(ListGet(lists[0], i));

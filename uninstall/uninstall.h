@@ -14,6 +14,9 @@ void RemoveSilently(const char* logPath);
 // whose setup program died before it could finish or roll back, found by
 // the rollback logs it left in the temporary folder.
 void RollBackAbandoned();
+// The whole file in one zero-filled block one byte longer than the file;
+// null when it cannot be read.
+char* ReadWholeFile(const char* path);
 // True when the system accepted the restart request (or the shutdown
 // program could be started).
 bool RestartSystem(bool force);

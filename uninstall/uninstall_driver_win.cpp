@@ -26,8 +26,7 @@ static void ReplaceText(char*& field, const char* text) {
     field = StrDuplicate(text);
 }
 
-// The whole file in one zero-filled block one byte longer than the file.
-static char* ReadWholeFile(const char* path) {
+char* ReadWholeFile(const char* path) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
     if (file == INVALID_HANDLE_VALUE) return 0;
     DWORD high = 0;

@@ -204,6 +204,10 @@ static void UndoLine(const UninstallRun& run, const char* line) {
     case LOG_KEY: RemoveKey(run, f); break;
     case LOG_RUN: RunProgram(f); break;
     case LOG_CALL: CallFunction(f); break;
+    // Whatever took an obsolete file's place is no longer wanted either.
+    case LOG_SET_ASIDE:
+        MoveFileExA(FieldCopy(f, 1), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+        break;
     default: break;
     }
     if (run.window) ShowUninstallLine(status, shown);

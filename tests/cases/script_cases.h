@@ -240,8 +240,9 @@ inline void RunCollectionCases(CaseRun& run) {
     AddRequirements(b, {"5.0", "8.1", "6.0", "", "2.0"}, 1);
     AddComponent(b, "Docs", {"a=1", "b=2"});
     AddComponent(b, "Empty", {});
-    AddWords(b, 0, {1, 2});   // types outside 1..19 are skipped
-    AddWords(b, 20, {3});
+    AddTextRecord(b, RECORD_OBSOLETE, "%InstallPath%\\old*.dll");
+    AddWords(b, 0, {1, 2});   // types the walk does not know are skipped
+    AddWords(b, 21, {3});
     AddWords(b, 0x7FFFFFFF, {});
     WalkFresh(b);
     run.Same(app.licenseText, "licence", "collections", 0);
@@ -251,6 +252,8 @@ inline void RunCollectionCases(CaseRun& run) {
     run.Same(ListGet(app.iniEntries, 0), "%InstallPath%\\acme.ini,Main,Lang,en", "collections", 3);
     run.Same(ListGet(app.fileAssociations, 0), ".acm,Acme.Document,Acme document", "collections", 4);
     run.Same(ListGet(app.textItems, 0), "Acme Writer,10,10,0xFFFFFF", "collections", 5);
+    run.Same(ListGet(app.obsoleteEntries, 0), "%InstallPath%\\old*.dll", "collections", 10);
+    run.SameNumber(ListCount(app.obsoleteEntries), 1, "collections", 11);
     run.SameNumber(app.backgroundEnabled, 1, "collections", 6);
     run.SameNumber((long)app.gradientFrom, 0x00302010, "collections", 7);
     run.SameNumber((long)app.gradientTo, 0x00C0B0A0, "collections", 8);

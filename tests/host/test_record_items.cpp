@@ -141,7 +141,7 @@ TEST(RecordItems, WhatIsPutDecodesToTheSameItems) {
     EXPECT_EQ(memcmp(out.pages.pages.shown, shown, SCRIPT_PAGE_COUNT), 0);
 
     for (LONG type : {RECORD_LICENSE, RECORD_README, RECORD_SHORTCUT, RECORD_REGISTRY, RECORD_INI, RECORD_RUN,
-                      RECORD_REGISTRATION, RECORD_ASSOCIATION, RECORD_TEXT_ITEM}) {
+                      RECORD_REGISTRATION, RECORD_ASSOCIATION, RECORD_TEXT_ITEM, RECORD_OBSOLETE}) {
         roundTrip(type, LineItems{.text = "x,\"y,z\""});
         EXPECT_STREQ(out.line.text, "x,\"y,z\"") << type;
     }
@@ -188,5 +188,5 @@ TEST(RecordItems, WhatIsPutDecodesToTheSameItems) {
 TEST(RecordItems, UnknownTypesDecodeWithoutItems) {
     const BYTE junk[] = {1, 2, 3};
     RecordItems items;
-    for (LONG type : {0, 20, 42, -2}) EXPECT_TRUE(DecodeRecord(ScriptRecord{type, 3, junk}, items)) << type;
+    for (LONG type : {0, 21, 42, -2}) EXPECT_TRUE(DecodeRecord(ScriptRecord{type, 3, junk}, items)) << type;
 }
