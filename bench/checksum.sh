@@ -3,8 +3,9 @@
 # (the real setup program followed by deterministic bytes from a fixed seed,
 # half text-like, half random) is summed by the setup program's own
 # ChecksumFile in 512-byte pieces (the historic way, 400,000 reads), in
-# 4 KiB and 64 KiB pieces (what the program uses), and through a mapped
-# view. The methods take turns; each figure is the median of the rounds.
+# 4 KiB, 64 KiB and 1 MiB pieces (what the program uses; a large file is
+# summed in two halves on two threads), and through a mapped view on one
+# thread. The methods take turns; each figure is the median of the rounds.
 #   bench/checksum.sh [ROUNDS]      (default 5; needs `make` first)
 set -eu
 . "$(dirname "$0")/../tests/rig/lib.sh"
@@ -42,4 +43,4 @@ open(sys.argv[2], 'wb').write(image)
 PY
 
 echo "package checksum under Wine, $rounds rounds, medians:"
-qm_wine "$bench" 'C:\bench-setup.exe' "$rounds" 512 4096 65536 | tr -d '\r'
+qm_wine "$bench" 'C:\bench-setup.exe' "$rounds" 512 4096 65536 1048576 | tr -d '\r'

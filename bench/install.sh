@@ -1,39 +1,60 @@
 #!/bin/bash
-# Benchmark of the silent installation under Wine, on the two payloads of
-# the builder benchmark (bench/make_payloads.py):
+# Benchmark of the silent installation under Wine, on three payloads made by
+# bench/make_payloads.py:
+#   tiny   one 1 KiB file: what starting and ending the program costs
+#   small  3000 text-like files of 1 to 16 KiB (~25 MiB)
+#   large  8 files of 25 MiB (200 MiB)
+# and these contenders:
 #   ours   the quillpack-made setup program, silent switch S
 #   nsis   makensis's zlib installer of the same tree, /S
 #   plain  a small program of ours that copies the unpacked tree with
 #          CreateFile/ReadFile/WriteFile: what creating the files costs at
 #          the least under Wine
-# One prefix and a warm Wine server for everything; the target folder is
-# removed before each run and the three run in alternation, ROUNDS times
-# (default 3). Prints medians of wall time, the ratios, and the size of our
-# program image beside the stub of an empty NSIS installer.
+#   base   only with BASE=FILE: the same package behind another image of the
+#          setup program (an earlier build), to measure a change of ours
+# One prefix and a warm Wine server for everything; the target folders are
+# removed before each run. A round runs every contender once on each
+# payload; the order of the contenders turns by one from round to round, so
+# none always runs first or after the same neighbour. Runs on this machine
+# come out bimodal (a wake-up on the other core, a write that waits for the
+# disk), so one round says little: the figures are the medians of ROUNDS
+# rounds (at least 7) and, for each comparison, the median of the per-round
+# ratios with its quartiles and extremes, for the wall time and for the CPU
+# time (the program's and the Wine server's, bench/timed_run.py), which
+# other work on a shared machine hardly changes. The load average before and
+# after tells how busy the machine was. Last come the program image sizes.
 #
-#   bench/install.sh            (after make; installs nsis when missing)
-#   ROUNDS=5 bench/install.sh
+#   bench/install.sh                     (after make; installs nsis when missing)
+#   ROUNDS=9 PAYLOADS="tiny small" bench/install.sh
+#   BASE=/tmp/before/quillmount.exe bench/install.sh
+#   QUILLPACK_STUB=/tmp/variant.exe BASE=... CONTENDERS=ours bench/install.sh
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 export QM_ROOT=$ROOT QM_BUILD=$ROOT/build
 . tests/rig/lib.sh
-PAYLOADS=$QM_BUILD/bench
-WORK=$PAYLOADS/install
+DATA=$QM_BUILD/bench
+WORK=$DATA/install
 QP=$QM_BUILD/quillpack
-ROUNDS=${ROUNDS:-3}
+ROUNDS=${ROUNDS:-7}
+PAYLOADS=${PAYLOADS:-tiny small large}
+BASE=${BASE:-}
+[ "$ROUNDS" -ge 7 ] || { echo "ROUNDS must be at least 7: fewer rounds cannot tell 0.9 from 0.6" >&2; exit 1; }
 
 [ -x "$QP" ] || { echo "missing $QP: run make first" >&2; exit 1; }
+[ -z "$BASE" ] || [ -f "$BASE" ] || { echo "missing BASE image $BASE" >&2; exit 1; }
 . bench/common.sh
 need_makensis
 mkdir -p "$WORK"
-for kind in small large; do
+CONTENDERS="${CONTENDERS:-ours nsis plain}${BASE:+ base}"
+for kind in $PAYLOADS; do
     # The payloads of the builder benchmark, made by its generator.
-    [ -d "$PAYLOADS/$kind" ] || python3 bench/make_payloads.py "$kind" "$PAYLOADS/$kind"
+    [ -d "$DATA/$kind" ] || python3 bench/make_payloads.py "$kind" "$DATA/$kind"
     rm -rf "$WORK/$kind"
-    ln -s "$PAYLOADS/$kind" "$WORK/$kind"
+    ln -s "$DATA/$kind" "$WORK/$kind"
     printf '[product]\nname = "Bench"\nuninstall = true\n[[files]]\nsource = "%s"\n' "$kind" >"$WORK/$kind.toml"
-    (cd "$WORK" && "$QP" build "$kind.toml" -o "$kind-qp.exe" -q --time 1000000000)
+    (cd "$WORK" && "$QP" build "$kind.toml" -o "$kind-ours.exe" -q --time 1000000000)
+    [ -z "$BASE" ] || (cd "$WORK" && "$QP" build "$kind.toml" -o "$kind-base.exe" -q --time 1000000000 --stub "$BASE")
     cat >"$WORK/$kind-install.nsi" <<NSI
 Name "Bench"
 OutFile "$kind-nsis.exe"
@@ -57,50 +78,78 @@ i686-w64-mingw32-g++ -O2 bench/plain_copy.cpp -o "$PLAIN" -static -s
 qm_begin bench_install "$QM_WINE_DIR/bench-install"
 winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-# timed NAME KIND FOLDER COMMAND...: one run after the target folders are
-# removed; the wall time is appended to $WORK/NAME-KIND.install, and FOLDER
-# (below Program Files) must then hold every file of the payload.
-timed() {
-    local name=$1 kind=$2 folder=$3 start end want got
-    shift 3
+# run CONTENDER KIND: one run after the target folders are removed; its wall
+# and CPU times are appended to $WORK/CONTENDER-KIND.times (line n is round
+# n), and the contender's folder below Program Files must then hold every
+# file.
+run() {
+    local who=$1 kind=$2 folder want got
+    set -- "$(winpath "$WORK/$kind-$who.exe")" S
+    folder=Bench
+    case $who in
+    nsis) set -- "$1" /S; folder=BenchNSIS ;;
+    plain) set -- "$PLAIN" "$(winpath "$WORK/$kind")" 'C:\Program Files\BenchPlain'; folder=BenchPlain ;;
+    esac
     rm -rf "$(qm_cdrive 'Program Files/Bench')" "$(qm_cdrive 'Program Files/BenchNSIS')" \
         "$(qm_cdrive 'Program Files/BenchPlain')"
     sync
-    start=$(date +%s.%N)
-    wine "$@" >"$QM_TMP/run.out" 2>&1 </dev/null || { cat "$QM_TMP/run.out" >&2; qm_fail "$name $kind failed"; }
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l >>"$WORK/$name-$kind.install"
+    python3 bench/timed_run.py "$WORK/$who-$kind.times" wine "$@" >"$QM_TMP/run.out" 2>&1 ||
+        { cat "$QM_TMP/run.out" >&2; qm_fail "$who $kind failed"; }
     want=$(find "$WORK/$kind/" -type f | wc -l)
     got=$(find "$(qm_cdrive "Program Files/$folder")" -type f | wc -l)
-    [ "$got" -ge "$want" ] || qm_fail "$name $kind installed $got of $want files"
+    [ "$got" -ge "$want" ] || qm_fail "$who $kind installed $got of $want files"
 }
 
-rm -f "$WORK"/*.install
-# A first program warms the server and the prefix.
+rm -f "$WORK"/*.times
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+# A first program warms the server and the prefix. Wine's desktop process
+# starts with the first program that needs it and ends a while after the
+# last one has gone, so a run after a pause (a slow sync) would also pay
+# for starting it: a Notepad kept open holds it for the whole benchmark.
+wine notepad >/dev/null 2>&1 </dev/null &
 wine "$PLAIN" >/dev/null 2>&1 </dev/null || true
+set -- $CONTENDERS
 for round in $(seq "$ROUNDS"); do
-    echo "round $round of $ROUNDS" >&2
-    for kind in small large; do
-        timed ours "$kind" Bench "$(winpath "$WORK/$kind-qp.exe")" S
-        timed nsis "$kind" BenchNSIS "$(winpath "$WORK/$kind-nsis.exe")" /S
-        timed plain "$kind" BenchPlain "$PLAIN" "$(winpath "$WORK/$kind")" 'C:\Program Files\BenchPlain'
+    echo "round $round of $ROUNDS: $*" >&2
+    for kind in $PAYLOADS; do
+        for who in "$@"; do run "$who" "$kind"; done
     done
+    set -- "${@:2}" "$1"
 done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-fastest() { sort -n "$1" | head -1; }
-# Other work on the machine slows every contender; the load says how much.
+# stats FILE COLUMN: median, quartiles and extremes of a column of numbers.
+stats() {
+    awk -v c="$2" '{ print $c }' "$1" | sort -g | awk '{ v[NR] = $1 } END {
+        q = int((NR + 3) / 4)
+        printf "%8.3f %8.3f %8.3f %8.3f %8.3f\n", v[int((NR + 1) / 2)], v[q], v[NR + 1 - q], v[1], v[NR] }'
+}
+
 echo
-echo "silent installation under Wine, $ROUNDS rounds, wall time in seconds" \
-    "(load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores)"
-printf '%-8s %-8s %10s %10s %10s %12s %12s\n' payload figure ours nsis plain ours/nsis ours/plain
-for kind in small large; do
-    for figure in median fastest; do
-        o=$($figure "$WORK/ours-$kind.install") n=$($figure "$WORK/nsis-$kind.install")
-        p=$($figure "$WORK/plain-$kind.install")
-        printf '%-8s %-8s %10.3f %10.3f %10.3f %12.3f %12.3f\n' "$kind" "$figure" "$o" "$n" "$p" \
-            "$(echo "$o / $n" | bc -l)" "$(echo "$o / $p" | bc -l)"
+echo "silent installation under Wine, $ROUNDS rounds, $(nproc) cores," \
+    "load average $load_before before, $load_after after"
+for column in 1 2; do
+    echo
+    if [ $column = 1 ]; then
+        echo "wall time in seconds:"
+    else
+        echo "CPU time in seconds (the program's and the Wine server's; other work on the machine hardly changes it):"
+    fi
+    printf '%-7s %-11s %8s %8s %8s %8s %8s\n' payload who median q1 q3 least most
+    for kind in $PAYLOADS; do
+        for who in $CONTENDERS; do
+            printf '%-7s %-11s %s\n' "$kind" "$who" "$(stats "$WORK/$who-$kind.times" $column)"
+        done
+    done
+    # Ours to each other contender in the same round.
+    for kind in $PAYLOADS; do
+        for other in ${CONTENDERS#ours }; do
+            paste "$WORK/ours-$kind.times" "$WORK/$other-$kind.times" |
+                awk -v c=$column '{ printf "%.6f\n", $c / $(c + 2) }' >"$WORK/ratio.txt"
+            printf '%-7s %-11s %s\n' "$kind" "ours/$other" "$(stats "$WORK/ratio.txt" 1)"
+        done
     done
 done
 echo
-echo "program image: ours $(stat -c %s "$QM_EXE") bytes, empty NSIS zlib installer $(stat -c %s "$WORK/empty-nsis.exe") bytes"
+echo "program image: ours $(stat -c %s "${QUILLPACK_STUB:-$QM_EXE}") bytes${BASE:+, base $(stat -c %s "$BASE") bytes}," \
+    "empty NSIS zlib installer $(stat -c %s "$WORK/empty-nsis.exe") bytes"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the two benchmark payloads with a fixed seed, so every run and
-every machine packages the same bytes.
+"""Writes the benchmark payloads with a fixed seed, so every run and every
+machine packages the same bytes.
 
+tiny:  one text-like file of 1 KiB: what start-up and shutdown cost
 small: 3000 text-like files of 1 to 16 KiB in a three-level tree (~25 MiB)
 large: 8 files of 25 MiB: four of text-like content, four of random bytes
 """
@@ -50,6 +51,12 @@ def small(root, rng):
             f.write(text(rng, rng.randint(1024, 16384)))
 
 
+def tiny(root, rng):
+    os.makedirs(root, exist_ok=True)
+    with open(os.path.join(root, "readme.txt"), "wb") as f:
+        f.write(text(rng, 1024))
+
+
 def large(root, rng):
     os.makedirs(root, exist_ok=True)
     size = 25 << 20
@@ -64,9 +71,9 @@ def large(root, rng):
 def main():
     global WORDS
     kind, root = sys.argv[1], sys.argv[2]
-    rng = random.Random(20240 if kind == "small" else 40960)
+    rng = random.Random({"tiny": 10240, "small": 20240, "large": 40960}[kind])
     WORDS = vocabulary(rng)
-    (small if kind == "small" else large)(root, rng)
+    {"tiny": tiny, "small": small, "large": large}[kind](root, rng)
 
 
 main()

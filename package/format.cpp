@@ -51,6 +51,17 @@ DWORD Adler32Update(DWORD adler, const BYTE* data, DWORD length) {
     return b << 16 | a;
 }
 
+// Joining two runs: the second run's sums started from a = 1, b = 0; from
+// the first run's a its every a is a1 - 1 higher, which adds n * (a1 - 1)
+// to its b. Every term is below the modulus, so the sums fit 32 bits.
+DWORD Adler32Combine(DWORD first, DWORD second, DWORD secondLength) {
+    const DWORD base = 65521;
+    DWORD n = secondLength % base, a1 = first & 0xFFFF;
+    DWORD a = a1 + (second & 0xFFFF) + base - 1;
+    DWORD b = n * a1 % base + (first >> 16) + (second >> 16) + base - n;
+    return b % base << 16 | a % base;
+}
+
 // ---- Reading payloads ------------------------------------------------------
 
 const BYTE* ReadBytes(PayloadCursor& c, DWORD n) {

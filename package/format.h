@@ -125,6 +125,9 @@ void PatchProgramHeader(BYTE* header, const ProgramHeader& fields);
 
 // Adler-32, the package checksum: running value, bytes, count. Start with 1.
 DWORD Adler32Update(DWORD adler, const BYTE* data, DWORD length);
+// The Adler-32 of two runs one after the other, from the sum of each and the
+// length of the second.
+DWORD Adler32Combine(DWORD first, DWORD second, DWORD secondLength);
 
 // A bounded reader over one payload (or any byte range). A read that would
 // pass the end fails, sets `failed` and leaves the cursor where it was, so a

@@ -12,8 +12,10 @@ bool ReadPackage();
 bool VerifyPackageChecksum();
 
 #ifdef _WIN32
-// Pieces the checksum reads the program in.
-enum { CHECKSUM_PIECE = 65536 };
+// Pieces the checksum reads the program in (under Wine a read that names
+// its offset is one request to the server, so pieces are large), and the
+// least size worth a second thread.
+enum { CHECKSUM_PIECE = 1 << 20, CHECKSUM_SPLIT = 4 << 20 };
 // Adler-32 of the file's bytes from offset 40 to `size`, read in pieces of
 // `piece` bytes; false when a piece cannot be read in full.
 bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler);

@@ -54,25 +54,60 @@ bool ReadPackage() {
     return true;
 }
 
-bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler) {
-    adler = Adler32Update(0, 0, 0);
-    LONG high = 0;
-    if (SetFilePointer(file, CHECKSUM_START, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR)
-        return false;
-    BYTE* buffer = (BYTE*)MemAlloc(piece);
-    if (!buffer) return false;
-    DWORD remaining = size > CHECKSUM_START ? size - CHECKSUM_START : 0;
-    bool ok = true;
-    while (remaining && ok) {
-        DWORD n = remaining < piece ? remaining : piece;
+// One stretch of the file, summed piece by piece. With `positioned` every
+// read names its offset, so two threads can read the same handle at once;
+// the 9x family cannot do that and reads on from the file pointer.
+struct ChecksumPart {
+    HANDLE file;
+    DWORD from, length, piece;
+    bool positioned;
+    DWORD adler;
+    bool ok;
+};
+
+static DWORD WINAPI SumPart(void* parameter) {
+    ChecksumPart& part = *(ChecksumPart*)parameter;
+    part.adler = Adler32Update(0, 0, 0);
+    BYTE* buffer = (BYTE*)MemAlloc(part.piece);
+    part.ok = buffer != 0;
+    for (DWORD done = 0; part.ok && done < part.length;) {
+        DWORD n = part.length - done < part.piece ? part.length - done : part.piece;
+        OVERLAPPED at = {};
+        at.Offset = part.from + done;
         DWORD got = 0;
-        ok = ReadFile(file, buffer, n, &got, 0) && got == n;
-        if (ok) adler = Adler32Update(adler, buffer, n);
-        remaining -= n;
+        part.ok = ReadFile(part.file, buffer, n, &got, part.positioned ? &at : 0) && got == n;
+        if (part.ok) part.adler = Adler32Update(part.adler, buffer, n);
+        done += n;
     }
     MemRelease(buffer);
-    return ok;
+    return 0;
+}
+
+// A large file is summed in two halves on two processors (each thread reads
+// and sums at memory speed, so two take half the time), joined by the
+// Adler-32 combination.
+bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler) {
+    DWORD total = size > CHECKSUM_START ? size - CHECKSUM_START : 0;
+    bool positioned = !(GetVersion() & 0x80000000);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    DWORD half = positioned && system.dwNumberOfProcessors > 1 && total >= CHECKSUM_SPLIT ? total / 2 : 0;
+    ChecksumPart first = {file, CHECKSUM_START, total - half, piece, positioned, 0, false};
+    ChecksumPart second = {file, CHECKSUM_START + first.length, half, piece, positioned, 1, true};
+    LONG high = 0;
+    if (!positioned && SetFilePointer(file, CHECKSUM_START, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+        return false;
+    HANDLE helper = half ? CreateThread(0, 0, SumPart, &second, 0, 0) : 0;
+    SumPart(&first);
+    if (helper) {
+        WaitForSingleObject(helper, INFINITE);
+        CloseHandle(helper);
+    } else if (half) {
+        SumPart(&second);
+    }
+    adler = Adler32Combine(first.adler, second.adler, half);
+    return first.ok && second.ok;
 }
 
 bool VerifyPackageChecksum() {

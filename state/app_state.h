@@ -217,6 +217,7 @@ struct AppState {
     LONG DotNetVersionCode = 0;
     BOOL IsAdministrator = 0;
     BYTE IsNT = 0;  // the last NT test's answer
+    BYTE DirectXMeasured = 0;  // DirectXVersion is measured on its first read
     // Display name of the requirement that failed, per component kind
     // (Windows, IE, DirectX, Access, .NET); constant texts, never owned.
     const char* RequirementDisplayNames[5] = {};

@@ -21,11 +21,13 @@ LONG GetAccessVersionCode();
 extern const char kAccessPathKey[];
 LONG GetDotNetVersionCode();
 
-// 0 when every requirement is met; fills the display-name slot of a failure.
-// Takes the six measurements of stage 0 into the application state, in their
-// fixed order (the Windows version last).
+// Takes the measurements of stage 0 into the application state, in their
+// fixed order (the Windows version last). DirectX is not among them: it is
+// measured on its first read, and every later read gets the same number.
 void MeasureSystem();
+LONG MeasuredDirectXVersion();
 
+// 0 when every requirement is met; fills the display-name slot of a failure.
 LONG CheckPrerequisites();
 // Shows the message of a non-zero result: no owner, the setup caption and
 // the warning icon.

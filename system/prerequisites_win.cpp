@@ -8,14 +8,27 @@
 
 void MeasureSystem() {
     app.IEVersionCode = GetIEVersionCode();
-    app.DirectXVersion = GetDirectXVersion();
     app.AccessVersionCode = GetAccessVersionCode();
     app.DotNetVersionCode = GetDotNetVersionCode();
     IsUserAdministrator(&app.IsAdministrator);
     app.WindowsVersionCode = GetWindowsVersionCode();
 }
 
-LONG CheckPrerequisites() { return ComparePrerequisites(IsWindowsNT()); }
+// The probe loads the graphics, input and sound runtimes, which costs more
+// than the rest of the start together; only a product that asks for DirectX
+// waits for it.
+LONG MeasuredDirectXVersion() {
+    if (!app.DirectXMeasured) app.DirectXVersion = GetDirectXVersion();
+    app.DirectXMeasured = 1;
+    return app.DirectXVersion;
+}
+
+// The comparison reads the DirectX version only for a requirement that
+// names one of its rows (a row fails for any value below its minimum).
+LONG CheckPrerequisites() {
+    if (FailingRequirement(KIND_DIRECTX, app.RequiredDirectX, -1)) MeasuredDirectXVersion();
+    return ComparePrerequisites(IsWindowsNT());
+}
 
 // The setup messages about administrator rights and an NT system stand
 // alone; the one about a component names it.

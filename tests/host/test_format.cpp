@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,51 @@ TEST(Format, Adler32MatchesZlibInPiecesAndWhole) {
     std::vector<BYTE> ones(20000, 0xFF);
     EXPECT_EQ(Adler32Update(1, ones.data(), (DWORD)ones.size()),
               adler32(1, ones.data(), (uInt)ones.size()));
+}
+
+// The least run of n bytes of 0xFF after which Adler-32's sum (0: a, 1: b)
+// equals want: runs whose sums sit on the edges of the modulus.
+DWORD RunOfFFWithSum(int which, DWORD want) {
+    unsigned long long a = 1, b = 0;
+    for (DWORD n = 1; n < 300000; ++n) {
+        a = (a + 255) % 65521;
+        b = (b + a) % 65521;
+        if ((which ? b : a) == want) return n;
+    }
+    return 0;
+}
+
+TEST(Format, Adler32CombineMatchesOnePass) {
+    std::vector<BYTE> random(300000);
+    uint32_t seed = 12345;
+    for (BYTE& x : random) x = (BYTE)((seed = seed * 1103515245u + 12345u) >> 16);
+    std::vector<BYTE> ff(300000, 0xFF), zero(300000, 0);
+    struct { const char* what; const std::vector<BYTE>* data; DWORD length; } sources[] = {
+        {"random", &random, 300000}, {"0xFF", &ff, 300000}, {"zero", &zero, 300000},
+        // The first part's sums on the modulus edges: a = 0, a = 65520, b = 0, b = 65520.
+        {"a=0", &ff, RunOfFFWithSum(0, 0)},     {"a=65520", &ff, RunOfFFWithSum(0, 65520)},
+        {"b=0", &ff, RunOfFFWithSum(1, 0)},     {"b=65520", &ff, RunOfFFWithSum(1, 65520)},
+    };
+    const DWORD cuts[] = {0, 1, 2, 5552, 65519, 65520, 65521, 65522, 131042, 131043};
+    for (auto& source : sources) {
+        ASSERT_GT(source.length, 0u) << source.what;
+        const BYTE* d = source.data->data();
+        DWORD whole = Adler32Update(1, d, source.length);
+        ASSERT_EQ(whole, adler32(1, d, source.length)) << source.what;
+        for (DWORD cut : cuts) {
+            // The cut from the front and from the back: each length on each side.
+            for (DWORD first : {cut, source.length > cut ? source.length - cut : 0}) {
+                if (first > source.length) continue;
+                DWORD a = Adler32Update(1, d, first), b = Adler32Update(1, d + first, source.length - first);
+                EXPECT_EQ(Adler32Combine(a, b, source.length - first), whole)
+                    << source.what << ", first part " << first << " of " << source.length;
+            }
+        }
+    }
+    // An empty part on either side leaves the other's sum.
+    DWORD some = Adler32Update(1, random.data(), 1000);
+    EXPECT_EQ(Adler32Combine(some, 1, 0), some);
+    EXPECT_EQ(Adler32Combine(1, some, 1000), some);
 }
 
 TEST(Format, CursorNeverReadsPastItsRange) {

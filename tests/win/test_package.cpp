@@ -72,33 +72,40 @@ static void RunReadCases(CaseRun& run) {
 }
 
 // The checksum read in 512-byte pieces and in large ones agree, and a
-// changed byte anywhere from offset 40 on changes it.
+// changed byte anywhere from offset 40 on changes it; a program large enough
+// to be summed in two halves on two threads (of an odd length, with bytes
+// that never repeat at a short distance) likewise, whichever half the
+// changed byte is in (next to the seam too), and a missing end fails.
 static void RunChecksumCases(CaseRun& run) {
-    SetupParts parts;
-    parts.program = FakeProgram(150000);
-    parts.script = ProductScript();
-    Bytes file = MakeSetup(parts);
-    char path[MAX_PATH];
-    Save("sum.exe", file, path);
-    HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
-    DWORD want = LoadWord32(&file[HEADER_CHECKSUM]);
-    DWORD size = (DWORD)file.size();
-    const DWORD pieces[] = {512, 4096, CHECKSUM_PIECE, 1000000};
-    int i = 0;
-    for (DWORD piece : pieces) {
-        DWORD adler = 0;
-        run.Check(ChecksumFile(f, size, piece, adler), "checksum-read", i, "read in full");
-        run.SameNumber((long)adler, (long)want, "checksum", i++);
+    const size_t programs[] = {150000, CHECKSUM_SPLIT + 123457};
+    const DWORD pieces[] = {512, 4096, 65536, 1000000, CHECKSUM_PIECE};
+    int i = 0, k = 0;
+    for (size_t program : programs) {
+        SetupParts parts;
+        parts.program = FakeProgram(program);
+        DWORD seed = 7;
+        for (size_t at = 64; at < program; ++at) parts.program[at] = (BYTE)((seed = seed * 1103515245 + 12345) >> 16);
+        parts.script = ProductScript();
+        Bytes file = MakeSetup(parts);
+        char path[MAX_PATH];
+        DWORD want = LoadWord32(&file[HEADER_CHECKSUM]);
+        DWORD size = (DWORD)file.size();
+        for (size_t changed : {(size_t)0, (size_t)CHECKSUM_START, file.size() / 2 + 1, file.size() / 2 + 40,
+                               file.size() - 1}) {
+            if (changed) file[changed] ^= 1;
+            Save("sum.exe", file, path);
+            HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
+            for (DWORD piece : pieces) {
+                DWORD adler = 0;
+                run.Check(ChecksumFile(f, size, piece, adler), "checksum-read", i, "read in full");
+                run.Check((adler == want) == !changed, "checksum", i++, changed ? "changed byte, changed sum" : "sum holds");
+            }
+            DWORD adler = 0;
+            run.Check(!ChecksumFile(f, size + 1, 512, adler), "checksum-short", k++, "a piece beyond the end");
+            CloseHandle(f);
+            if (changed) file[changed] ^= 1;
+        }
     }
-    DWORD adler = 0;
-    run.Check(!ChecksumFile(f, size + 1, 512, adler), "checksum-short", 0, "a piece beyond the end");
-    CloseHandle(f);
-    file[40] ^= 1;
-    Save("sum.exe", file, path);
-    f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, 0, OPEN_EXISTING, 0, 0);
-    ChecksumFile(f, size, CHECKSUM_PIECE, adler);
-    run.Check(adler != want, "checksum-changed", 0, "a changed byte changes the sum");
-    CloseHandle(f);
 }
 
 static void RunProgressCases(CaseRun& run) {

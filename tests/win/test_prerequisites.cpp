@@ -22,7 +22,7 @@ static int PrintMeasurements() {
     MeasureSystem();
     printf("windows=%ld nt=%d win95=%d ie=%ld directx=%lx access=%ld dotnet=%ld admin=%d\n",
            (long)app.WindowsVersionCode, IsWindowsNT(), IsWindows95(), (long)app.IEVersionCode,
-           (long)app.DirectXVersion, (long)app.AccessVersionCode, (long)app.DotNetVersionCode,
+           (long)MeasuredDirectXVersion(), (long)app.AccessVersionCode, (long)app.DotNetVersionCode,
            app.IsAdministrator);
     for (const char* requirement : kWindowsRequirements) {
         app.RequiredWindows = (char*)requirement;
@@ -89,6 +89,21 @@ static void CheckLiveMeasurements(CaseRun& run) {
         run.Same(FailedComponentName(result), c.name, "live-check-name", i++);
         *c.field = 0;
     }
+    // DirectX is probed only for a requirement that names one of its rows,
+    // then once: every later read gets the same number.
+    struct { const char* requirement; bool probed; } directx[] = {{0, false}, {"", false}, {"4.0", false},
+                                                                  {"9.0", true}, {"1.0", true}};
+    i = 0;
+    for (auto& c : directx) {
+        app.RequiredDirectX = (char*)c.requirement;
+        run.SameNumber(CheckPrerequisites(), 0, "directx-lazy-result", i);
+        run.Check(app.DirectXMeasured == c.probed, "directx-lazy", i++, c.requirement ? c.requirement : "(none)");
+    }
+    app.DirectXVersion = 0x123;  // a later read must not probe again
+    run.SameNumber(MeasuredDirectXVersion(), 0x123, "directx-once", 0);
+    app.DirectXMeasured = 0;
+    run.SameNumber(MeasuredDirectXVersion(), GetDirectXVersion(), "directx-once", 1);
+    app.RequiredDirectX = 0;
 }
 
 static void ToolPath(char* path, const char* name) {
