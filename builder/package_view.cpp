@@ -21,6 +21,7 @@
 #include "builder/text_encoding.h"
 #include "package/file_table.h"
 #include "package/format.h"
+#include "package/signature.h"
 #include "package/record_items.h"
 
 namespace qp {
@@ -80,10 +81,11 @@ std::optional<Opened> Open(const std::filesystem::path& file, std::string& why, 
     DWORD rest = size - p;
     if (o.table[0] < PACKAGE_HEADER_SIZE || o.table[0] > o.table[1] || o.table[1] > rest || rest - o.table[1] < 4)
         return fail("the package header points outside the file");
-    o.computed = (DWORD)adler32(1, o.bytes.data() + CHECKSUM_START, (uInt)(size - CHECKSUM_START));
     DWORD scriptSize = LoadWord32(o.bytes.data() + p + o.table[1]);
     if (scriptSize > kScriptLimit) return fail("the declared script size is implausible");
     DWORD packedAt = p + o.table[1] + 4;
+    DWORD readSize = std::min(o.header.scriptReadSize, size - packedAt);
+    o.computed = PackageChecksum(o.bytes.data(), size, packedAt + readSize);
     o.script.resize(scriptSize);
     if (!Inflate(o.bytes.data() + packedAt, size - packedAt, o.script))
         return fail("the setup script does not decompress to its declared size");
