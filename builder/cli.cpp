@@ -238,6 +238,22 @@ bool CopyOut(int fd, std::ostream& out) {
 
 struct SignFailed {};
 
+// The program image signed on its own, so the uninstaller the installer
+// writes from it carries the signature too.
+bool SignImage(const std::string& command, const std::filesystem::path& output, bool toStdout,
+               std::vector<uint8_t>& image, std::ostream& err) {
+    std::string name;
+    int fd = OpenTemporary(output, toStdout, name);
+    if (fd < 0) return err << "quillpack: cannot write " << name << ": " << strerror(errno) << "\n", false;
+    bool ok = write(fd, image.data(), image.size()) == (ssize_t)image.size();
+    ok = close(fd) == 0 && ok;
+    if (!ok) err << "quillpack: cannot write " << name << ": " << strerror(errno) << "\n";
+    ok = ok && Sign(command, name, err);
+    if (ok && !ReadAll(name, image)) ok = false, err << "quillpack: cannot read the signed image " << name << "\n";
+    unlink(name.c_str());
+    return ok;
+}
+
 int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     BuildArgs b;
     if (int rc = ReadBuildArgs(args, b, err)) return rc;
@@ -261,6 +277,10 @@ int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         for (const std::string& w : plan.warnings) err << w << "\n";
         plan.inputs.push_back(b.stub);
         if (!toStdout && OutputIsAnInput(b.output, plan.inputs, err)) return EXIT_USAGE;
+        if (!b.sign.empty() && !SignImage(b.sign, b.output, toStdout, image, err)) {
+            rc = EXIT_SIGN;
+            throw SignFailed();
+        }
         fd = OpenTemporary(b.output, toStdout, temp);
         if (fd < 0) return err << "quillpack: cannot write " << temp << ": " << strerror(errno) << "\n", EXIT_OUTPUT;
         BuildResult r = WriteSetup(p, plan, image, fd, b.options);

@@ -266,6 +266,10 @@ BuildResult WriteSetup(const Project& project, const BuildPlan& plan, const std:
     ParseProgramHeader(stub.data(), existing);
     if (existing.packageStart || existing.scriptReadSize)
         throw std::runtime_error("the setup program image already carries a package");
+    // The installer writes a signed image back with these words zeroed.
+    if (existing.checksum || LoadWord32(stub.data() + HEADER_IMAGE_CERTIFICATE) ||
+        LoadWord32(stub.data() + HEADER_IMAGE_PE_CHECKSUM))
+        throw std::runtime_error("the setup program image uses header words the package needs");
     std::vector<uint8_t> script = WriteScript(project, plan.unpacked);
     std::vector<uint8_t> packedScript = CompressBuffer(script, 12);
 
@@ -313,6 +317,12 @@ BuildResult WriteSetup(const Project& project, const BuildPlan& plan, const std:
     const uint8_t zeros[8] = {};
     if (marks.checksumAt) out.PatchAt(marks.checksumAt, zeros, 4), out.PatchAt(marks.entryAt, zeros, 8);
     std::vector<uint8_t> header(stub.begin(), stub.begin() + PROGRAM_HEADER_SIZE);
+    // A signed image: where the installer finds what to put back.
+    if (marks.isSigned) {
+        StoreWord32(header.data() + HEADER_IMAGE_CERTIFICATE, marks.certificate);
+        StoreWord32(header.data() + HEADER_IMAGE_PE_CHECKSUM, LoadWord32(stub.data() + marks.checksumAt));
+        out.PatchAt(0, header.data(), header.size());
+    }
     ProgramHeader fields{(DWORD)start, (DWORD)packedScript.size(), 0};
     fields.checksum = ChecksumOf(fd, out.size);
     PatchProgramHeader(header.data(), fields);

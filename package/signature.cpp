@@ -63,3 +63,19 @@ DWORD PackageChecksum(const BYTE* bytes, DWORD size, DWORD packageEnd) {
     }
     return adler;
 }
+
+bool RestoreSignedImage(BYTE* h, DWORD n, DWORD size) {
+    SignatureMarks m;
+    FindSignatureMarks(h, n, size, m);
+    DWORD table = LoadWord32(h + HEADER_IMAGE_CERTIFICATE);
+    if (!m.checksumAt || table < n || table >= size) return false;
+    StoreWord32(h + m.entryAt, table);
+    StoreWord32(h + m.entryAt + 4, size - table);
+    StoreWord32(h + m.checksumAt, LoadWord32(h + HEADER_IMAGE_PE_CHECKSUM));
+    static const BYTE kPatched[][2] = {{HEADER_PACKAGE_START_LOW, 2}, {HEADER_SCRIPT_READ_SIZE, 4},
+                                       {HEADER_PACKAGE_START_HIGH, 2}, {HEADER_CHECKSUM, 4},
+                                       {HEADER_IMAGE_CERTIFICATE, 8}};
+    for (const BYTE* f : kPatched)
+        for (BYTE i = 0; i < f[1]; ++i) h[f[0] + i] = 0;
+    return true;
+}

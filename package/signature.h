@@ -33,6 +33,14 @@ void BlankSignatureFields(BYTE* piece, DWORD at, DWORD n, const SignatureMarks& 
 // file, which then no longer matches.
 DWORD ChecksumEnd(const SignatureMarks& marks, DWORD size, DWORD packageEnd);
 
+// The first `n` bytes (the headers, at least SIGNATURE_HEADERS_SIZE) of a
+// program image of `size` bytes signed before the package was added, turned
+// back into the headers it was signed with: the package's header words
+// zeroed, the certificate-table entry and the PE checksum restored. False
+// (nothing changed) when the image was not signed or the words are out of
+// bounds.
+bool RestoreSignedImage(BYTE* headers, DWORD n, DWORD size);
+
 // The package checksum (Adler-32 from offset 40 to the checksum's end, the
 // signed fields as zeros) of a whole file in memory.
 DWORD PackageChecksum(const BYTE* bytes, DWORD size, DWORD packageEnd);

@@ -2,8 +2,10 @@
 # Setup programs signed with a test certificate made here: built with
 # `quillpack build --sign`, signed by a release pipeline after building, and
 # signed twice. Each verifies, installs silently and still reports a flipped
-# byte in its package as "The setup file is damaged!"; a signing command that
-# fails fails the build and leaves no setup program behind.
+# byte in its package as "The setup file is damaged!". With --sign the
+# program image is signed too, so the uninstaller it installs verifies and
+# removes the product. A signing command that fails fails the build and
+# leaves no setup program behind.
 set -eu
 . "$(dirname "$0")/../rig/lib.sh"
 
@@ -71,6 +73,16 @@ verified "$QM_TMP/signed.exe"
 damaged Signed "$QM_TMP/signed.exe"
 installs Signed "$QM_TMP/signed.exe"
 
+verified "$(qm_cdrive 'Program Files/Signed/uninstall.exe')"
+# The signed uninstaller removes the product.
+qm_start uninstall 'C:\Program Files\Signed\uninstall.exe'
+qm_robot wait 'Signed Uninstall' 20000 >/dev/null
+qm_robot click 'Signed Uninstall' '&Yes'
+qm_robot expect 'Signed Uninstall' 65535 'Signed has been succesfully removed from your computer.'
+qm_robot click 'Signed Uninstall' OK
+qm_assert_eq 0 "$(qm_finish uninstall 30)" "exit code of the signed uninstaller"
+qm_assert_no_file "$(qm_cdrive 'Program Files/Signed')"
+
 qm_log "case: signed after building"
 pack Later "$QM_TMP/later.exe"
 cp "$QM_TMP/later.exe" "$QM_TMP/unsigned.exe"
@@ -84,6 +96,7 @@ pack Twice "$QM_TMP/twice.exe" --sign "$sign"
 (eval "${sign//\{file\}/\"\$QM_TMP/twice.exe\"}") >"$QM_TMP/sign.log" 2>&1 || qm_fail "signing: $(cat "$QM_TMP/sign.log")"
 verified "$QM_TMP/twice.exe"
 installs Twice "$QM_TMP/twice.exe"
+verified "$(qm_cdrive 'Program Files/Twice/uninstall.exe')"
 
 qm_log "case: a failing signing command"
 rc=0

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,7 @@ std::vector<BYTE> Program(DWORD size, bool wide = false) {
     std::vector<BYTE> f(size);
     for (DWORD i = 0; i < size; ++i) f[i] = (BYTE)(i * 2654435761u >> 11);
     f[0] = 'M', f[1] = 'Z';
+    for (DWORD i = HEADER_PACKAGE_START_LOW; i < HEADER_IMAGE_PE_CHECKSUM + 4; ++i) f[i] = 0;  // as the builder needs
     StoreWord32(&f[0x3C], kPe);
     StoreWord32(&f[kPe], 0x4550);
     StoreWord16(&f[kOptional], wide ? 0x20B : 0x10B);
@@ -163,4 +165,37 @@ TEST(Signature, HeadersThatAreNotPeAreNotSigned) {
     SignatureMarks m;
     FindSignatureMarks((const BYTE*)"MZ", 2, 2, m);
     EXPECT_FALSE(m.isSigned);
+}
+
+// The uninstaller of an image signed on its own: the headers it was signed
+// with come back; anything that does not describe such an image changes
+// nothing.
+TEST(Signature, SignedImageHeadersComeBack) {
+    std::vector<BYTE> image = Signed(Program(1001), 300);
+    SignatureMarks m;
+    FindSignatureMarks(image.data(), SIGNATURE_HEADERS_SIZE, (DWORD)image.size(), m);
+    ASSERT_TRUE(m.isSigned);
+    // What the builder makes of it: fields zeroed, header words patched.
+    std::vector<BYTE> setup = image;
+    StoreWord32(&setup[m.checksumAt], 0);
+    for (int i = 0; i < 8; ++i) setup[m.entryAt + i] = 0;
+    PatchProgramHeader(setup.data(), {(DWORD)image.size(), 99, 0xABCDEF});
+    StoreWord32(&setup[HEADER_IMAGE_CERTIFICATE], m.certificate);
+    StoreWord32(&setup[HEADER_IMAGE_PE_CHECKSUM], 0x1234567);
+    std::vector<BYTE> copy = setup;
+    ASSERT_TRUE(RestoreSignedImage(copy.data(), SIGNATURE_HEADERS_SIZE, (DWORD)image.size()));
+    EXPECT_TRUE(std::equal(copy.begin(), copy.begin() + SIGNATURE_HEADERS_SIZE, image.begin()));
+
+    struct Case {
+        const char* what;
+        DWORD table;
+    } cases[] = {{"unsigned image", 0}, {"table inside the headers", 100}, {"table at the end", 1308},
+                 {"table beyond the end", 5000}};
+    for (const Case& c : cases) {
+        std::vector<BYTE> bad = setup;
+        StoreWord32(&bad[HEADER_IMAGE_CERTIFICATE], c.table);
+        std::vector<BYTE> before = bad;
+        EXPECT_FALSE(RestoreSignedImage(bad.data(), SIGNATURE_HEADERS_SIZE, (DWORD)image.size())) << c.what;
+        EXPECT_EQ(bad, before) << c.what;
+    }
 }
