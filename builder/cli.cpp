@@ -6,7 +6,9 @@
 // under the output's name.
 #include "builder/cli.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +49,10 @@ const char kHelp[] =
     "  --level N      compression level 1..12 (default 6)\n"
     "  -j N           compress with N threads (default: one per core)\n"
     "  -q             no progress display and no summary\n"
+    "  --sign COMMAND sign the finished setup program: COMMAND runs through\n"
+    "                 /bin/sh with {file} replaced by the quoted path of the\n"
+    "                 file to sign in place (e.g. osslsigncode sign ... -in\n"
+    "                 {file} -out {file}.signed && mv {file}.signed {file})\n"
     "Mistakes in the project file are listed together (file:line: what); what\n"
     "builds but looks wrong is printed as file:line: warning: what.\n"
     "inspect prints the header fields, the package header, the file table and\n"
@@ -63,7 +69,8 @@ const char kHelp[] =
     "  3  an input cannot be read, or changed while it was read\n"
     "  4  the output cannot be written\n"
     "  5  not a setup program, no package in it, or damaged\n"
-    "  6  inspect/extract: the stored checksum does not hold\n";
+    "  6  inspect/extract: the stored checksum does not hold\n"
+    "  7  build --sign: the signing command failed (nothing written)\n";
 
 std::string SelfFolder() {
     char buf[4096];
@@ -102,7 +109,7 @@ bool Define(const std::string& text, Defines& defines, std::ostream& err) {
 }
 
 struct BuildArgs {
-    std::string project, output, stub;
+    std::string project, output, stub, sign;
     BuildOptions options;
     Defines defines;
     bool quiet = false;
@@ -122,12 +129,17 @@ int ReadBuildArgs(const std::vector<std::string>& args, BuildArgs& b, std::ostre
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         long long v;
-        if ((a == "-o" || a == "--stub" || a == "--time" || a == "--level" || a == "-j" || a == "-D") && !hasValue) {
+        if ((a == "-o" || a == "--stub" || a == "--time" || a == "--level" || a == "-j" || a == "-D" || a == "--sign") && !hasValue) {
             err << "quillpack: " << a << " needs a value\n";
             return EXIT_USAGE;
         }
         if (a == "-o") b.output = args[++i];
         else if (a == "--stub") b.stub = args[++i];
+        else if (a == "--sign") {
+            b.sign = args[++i];
+            if (b.sign.find("{file}") == std::string::npos)
+                return err << "quillpack: --sign needs {file} where the file to sign goes\n", EXIT_USAGE;
+        }
         else if (a == "-D" || (a.rfind("-D", 0) == 0 && a.size() > 2)) {
             if (!Define(a == "-D" ? args[++i] : a.substr(2), b.defines, err)) return EXIT_USAGE;
         } else if (a == "--time") {
@@ -195,6 +207,23 @@ int OpenTemporary(const std::filesystem::path& output, bool toStdout, std::strin
     return mkstemp(name.data());
 }
 
+// Runs the signing command on the finished program, its output on standard
+// error; false (reported) when it fails. The command may replace the file.
+bool Sign(const std::string& command, const std::string& file, std::ostream& err) {
+    std::string quoted = "'";
+    for (char c : file) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    std::string line = command;
+    for (size_t at; (at = line.find("{file}")) != std::string::npos;) line.replace(at, 6, quoted);
+    err.flush();
+    fflush(nullptr);
+    int status = std::system(("{\n" + line + "\n} 1>&2").c_str());
+    if (status == 0) return true;
+    err << "quillpack: the signing command failed (" << (WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status)) : std::string("did not run to its end"))
+        << "); nothing was written\n";
+    return false;
+}
+
 // Copies the finished program to standard output.
 bool CopyOut(int fd, std::ostream& out) {
     if (lseek(fd, 0, SEEK_SET) != 0) return false;
@@ -205,6 +234,24 @@ bool CopyOut(int fd, std::ostream& out) {
     }
     out.flush();
     return (bool)out;
+}
+
+struct SignFailed {};
+
+// The program image signed on its own, so the uninstaller the installer
+// writes from it carries the signature too.
+bool SignImage(const std::string& command, const std::filesystem::path& output, bool toStdout,
+               std::vector<uint8_t>& image, std::ostream& err) {
+    std::string name;
+    int fd = OpenTemporary(output, toStdout, name);
+    if (fd < 0) return err << "quillpack: cannot write " << name << ": " << strerror(errno) << "\n", false;
+    bool ok = write(fd, image.data(), image.size()) == (ssize_t)image.size();
+    ok = close(fd) == 0 && ok;
+    if (!ok) err << "quillpack: cannot write " << name << ": " << strerror(errno) << "\n";
+    ok = ok && Sign(command, name, err);
+    if (ok && !ReadAll(name, image)) ok = false, err << "quillpack: cannot read the signed image " << name << "\n";
+    unlink(name.c_str());
+    return ok;
 }
 
 int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -230,10 +277,23 @@ int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         for (const std::string& w : plan.warnings) err << w << "\n";
         plan.inputs.push_back(b.stub);
         if (!toStdout && OutputIsAnInput(b.output, plan.inputs, err)) return EXIT_USAGE;
+        if (!b.sign.empty() && !SignImage(b.sign, b.output, toStdout, image, err)) {
+            rc = EXIT_SIGN;
+            throw SignFailed();
+        }
         fd = OpenTemporary(b.output, toStdout, temp);
         if (fd < 0) return err << "quillpack: cannot write " << temp << ": " << strerror(errno) << "\n", EXIT_OUTPUT;
         BuildResult r = WriteSetup(p, plan, image, fd, b.options);
         if (b.options.progress) err << "\n";
+        if (!b.sign.empty()) {
+            if (fchmod(fd, 0755) != 0 || close(std::exchange(fd, -1)) != 0) throw OutputFailed(strerror(errno));
+            if (!Sign(b.sign, temp, err)) {
+                rc = EXIT_SIGN;
+                throw SignFailed();
+            }
+            if ((fd = open(temp.c_str(), O_RDWR)) < 0) throw OutputFailed(strerror(errno));
+            r.size = (uint64_t)lseek(fd, 0, SEEK_END);
+        }
         if (toStdout ? !CopyOut(fd, out)
                      : fchmod(fd, 0755) != 0 || close(std::exchange(fd, -1)) != 0 || rename(temp.c_str(), b.output.c_str()) != 0) {
             err << "quillpack: cannot write " << b.output << ": " << strerror(errno) << "\n";
@@ -242,6 +302,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             (toStdout ? err : out) << b.output << ": " << r.files << " files in " << r.folders << " folders, "
                                    << r.unpacked << " bytes packed into " << r.size << "\n";
         }
+    } catch (const SignFailed&) {
     } catch (const ProjectError& e) {
         PrintMistakes(e, err);
         rc = EXIT_PROJECT;

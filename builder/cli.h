@@ -17,6 +17,7 @@ enum ExitCode {
     EXIT_OUTPUT = 4,         // the output cannot be written
     EXIT_DAMAGED = 5,        // inspect/extract: not a setup program, or damaged
     EXIT_BAD_CHECKSUM = 6,   // inspect/extract: the stored checksum does not hold
+    EXIT_SIGN = 7,           // build --sign: the signing command failed
 };
 
 int QuillpackMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

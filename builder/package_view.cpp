@@ -21,6 +21,7 @@
 #include "builder/text_encoding.h"
 #include "package/file_table.h"
 #include "package/format.h"
+#include "package/signature.h"
 #include "package/record_items.h"
 
 namespace qp {
@@ -34,6 +35,7 @@ struct Opened {
     DWORD table[3] = {};
     std::vector<uint8_t> script;
     DWORD computed = 0;
+    DWORD end = 0;  // of the package: the certificate table of a signed program follows
     FileTableView view{};
 };
 
@@ -80,12 +82,17 @@ std::optional<Opened> Open(const std::filesystem::path& file, std::string& why, 
     DWORD rest = size - p;
     if (o.table[0] < PACKAGE_HEADER_SIZE || o.table[0] > o.table[1] || o.table[1] > rest || rest - o.table[1] < 4)
         return fail("the package header points outside the file");
-    o.computed = (DWORD)adler32(1, o.bytes.data() + CHECKSUM_START, (uInt)(size - CHECKSUM_START));
     DWORD scriptSize = LoadWord32(o.bytes.data() + p + o.table[1]);
     if (scriptSize > kScriptLimit) return fail("the declared script size is implausible");
     DWORD packedAt = p + o.table[1] + 4;
+    // A certificate table appended by signing is no part of the package.
+    SignatureMarks marks;
+    FindSignatureMarks(o.bytes.data(), std::min<DWORD>(size, SIGNATURE_HEADERS_SIZE), size, marks);
+    DWORD end = std::max(marks.certificate, packedAt);
+    o.end = ChecksumEnd(marks, end, packedAt + std::min(o.header.scriptReadSize, end - packedAt));
+    o.computed = PackageChecksum(o.bytes.data(), size, o.end);
     o.script.resize(scriptSize);
-    if (!Inflate(o.bytes.data() + packedAt, size - packedAt, o.script))
+    if (!Inflate(o.bytes.data() + packedAt, end - packedAt, o.script))
         return fail("the setup script does not decompress to its declared size");
     if (!ScriptIsWellFormed(o.script.data(), (DWORD)o.script.size()))
         return fail("the setup script's records are damaged");
@@ -369,7 +376,7 @@ int InspectJson(const std::filesystem::path& setup, const Opened& o, std::ostrea
     out << "{\n  \"file\": " << Json(setup.string()) << ",\n  \"size\": " << o.bytes.size()
         << ",\n  \"program_header\": {\"package_start\": " << o.header.packageStart << ", \"script_read_size\": "
         << o.header.scriptReadSize << ", \"checksum\": " << o.header.checksum << ", \"computed_checksum\": " << o.computed
-        << ", \"compressed_script_size\": " << o.bytes.size() - (o.header.packageStart + o.table[1] + 4)
+        << ", \"compressed_script_size\": " << o.end - (o.header.packageStart + o.table[1] + 4)
         << "},\n  \"package_header\": {\"file_table_offset\": " << o.table[0] << ", \"script_size_offset\": " << o.table[1]
         << ", \"total_unpacked\": " << o.table[2] << "},\n"
         << table.str() << "  \"script_size\": " << o.script.size() << ",\n  \"records\": [";
@@ -417,7 +424,7 @@ int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream&
         out << "\n";
     }
     out << "  END\n";
-    DWORD expectedRead = (DWORD)o->bytes.size() - (p + o->table[1] + 4);
+    DWORD expectedRead = o->end - (p + o->table[1] + 4);
     if (o->header.scriptReadSize != expectedRead)
         out << "note: the script read size differs from the " << expectedRead << " bytes of compressed script\n";
     if (o->computed != o->header.checksum) {

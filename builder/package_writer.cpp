@@ -17,6 +17,7 @@
 #include "builder/compress.h"
 #include "package/file_table.h"
 #include "package/format.h"
+#include "package/signature.h"
 
 namespace qp {
 namespace {
@@ -183,13 +184,19 @@ struct TableWriter {
     }
 };
 
-// The checksum over everything from CHECKSUM_START on, read back in pieces.
+// The checksum over everything from CHECKSUM_START on, read back in pieces,
+// by the same rules the setup program checks it with.
 DWORD ChecksumOf(int fd, uint64_t size) {
     std::vector<uint8_t> piece(1u << 20);
+    ssize_t got = pread(fd, piece.data(), SIGNATURE_HEADERS_SIZE, 0);
+    SignatureMarks marks;
+    FindSignatureMarks(piece.data(), got > 0 ? (DWORD)got : 0, (DWORD)size, marks);
+    uint64_t end = ChecksumEnd(marks, (DWORD)size, (DWORD)size);
     uLong sum = adler32(0, nullptr, 0);
-    for (uint64_t at = CHECKSUM_START; at < size;) {
-        ssize_t n = pread(fd, piece.data(), (size_t)std::min<uint64_t>(piece.size(), size - at), (off_t)at);
+    for (uint64_t at = CHECKSUM_START; at < end;) {
+        ssize_t n = pread(fd, piece.data(), (size_t)std::min<uint64_t>(piece.size(), end - at), (off_t)at);
         if (n <= 0) Output::Failed();
+        BlankSignatureFields(piece.data(), (DWORD)at, (DWORD)n, marks);
         sum = adler32(sum, piece.data(), (uInt)n);
         at += (uint64_t)n;
     }
@@ -259,6 +266,10 @@ BuildResult WriteSetup(const Project& project, const BuildPlan& plan, const std:
     ParseProgramHeader(stub.data(), existing);
     if (existing.packageStart || existing.scriptReadSize)
         throw std::runtime_error("the setup program image already carries a package");
+    // The installer writes a signed image back with these words zeroed.
+    if (existing.checksum || LoadWord32(stub.data() + HEADER_IMAGE_CERTIFICATE) ||
+        LoadWord32(stub.data() + HEADER_IMAGE_PE_CHECKSUM))
+        throw std::runtime_error("the setup program image uses header words the package needs");
     std::vector<uint8_t> script = WriteScript(project, plan.unpacked);
     std::vector<uint8_t> packedScript = CompressBuffer(script, 12);
 
@@ -299,7 +310,19 @@ BuildResult WriteSetup(const Project& project, const BuildPlan& plan, const std:
     out.Flush();
     if (out.size > kLargest) throw OutputFailed("the setup program would be larger than 4 GiB");
 
+    // The fields signing writes are summed as zeros once a program is signed,
+    // so they must be zeros when it is not.
+    SignatureMarks marks;
+    FindSignatureMarks(stub.data(), (DWORD)std::min<size_t>(stub.size(), SIGNATURE_HEADERS_SIZE), (DWORD)stub.size(), marks);
+    const uint8_t zeros[8] = {};
+    if (marks.checksumAt) out.PatchAt(marks.checksumAt, zeros, 4), out.PatchAt(marks.entryAt, zeros, 8);
     std::vector<uint8_t> header(stub.begin(), stub.begin() + PROGRAM_HEADER_SIZE);
+    // A signed image: where the installer finds what to put back.
+    if (marks.isSigned) {
+        StoreWord32(header.data() + HEADER_IMAGE_CERTIFICATE, marks.certificate);
+        StoreWord32(header.data() + HEADER_IMAGE_PE_CHECKSUM, LoadWord32(stub.data() + marks.checksumAt));
+        out.PatchAt(0, header.data(), header.size());
+    }
     ProgramHeader fields{(DWORD)start, (DWORD)packedScript.size(), 0};
     fields.checksum = ChecksumOf(fd, out.size);
     PatchProgramHeader(header.data(), fields);

@@ -16,6 +16,7 @@
 #include "install/worker_view.h"
 #include "package/format.h"
 #include "package/script.h"
+#include "package/signature.h"
 #include "state/app_state.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
@@ -68,6 +69,16 @@ static bool WriteStubCopy(InstallRun& run) {
         const BYTE* bytes = ViewBytes(run.view, at, VIEW_GRANULE, &available);
         n = run.view.packageStart - at < available ? run.view.packageStart - at : available;
         whole = bytes && WriteFile(stub, bytes, n, &written, 0) && written == n;
+    }
+    // An image signed on its own gets back the headers it was signed with.
+    BYTE headers[SIGNATURE_HEADERS_SIZE];
+    DWORD available = 0, written = 0;
+    const BYTE* first = whole ? ViewBytes(run.view, 0, sizeof headers, &available) : 0;
+    if (first && available >= sizeof headers && run.view.packageStart >= sizeof headers) {
+        MemMove(headers, first, sizeof headers);
+        if (RestoreSignedImage(headers, sizeof headers, run.view.packageStart))
+            whole = SetFilePointer(stub, 0, 0, FILE_BEGIN) == 0 &&
+                    WriteFile(stub, headers, sizeof headers, &written, 0) && written == sizeof headers;
     }
     CloseHandle(stub);
     return whole;

@@ -17,6 +17,15 @@
 //                                  program image is below 64 KiB)
 //                   0x24  32 bits  Adler-32 of the file from offset 40 on
 //                 Everything a checksum must not cover lies below offset 40.
+//                 When the program image was signed before the package was
+//                 added (quillpack build --sign), its certificate table ends
+//                 the image, the image's certificate-table entry and PE
+//                 checksum are zeros in the setup program (so that signing
+//                 the finished program sees no table in the middle), and
+//                   0x28  32 bits  offset of the image's certificate table
+//                   0x2C  32 bits  the image's PE checksum
+//                 let the installer write the uninstaller back as it was
+//                 signed (package/signature.h); both are 0 otherwise.
 //   P + 0         32 bits  file table offset (relative to P, normally 12)
 //   P + 4         32 bits  script size offset (relative to P; the table ends)
 //   P + 8         32 bits  total unpacked size of all files
@@ -55,6 +64,8 @@ enum {
     HEADER_PACKAGE_START_HIGH = 0x20,
     HEADER_CHECKSUM = 0x24,
     CHECKSUM_START = 40,  // the checksum covers the file from here on
+    HEADER_IMAGE_CERTIFICATE = 0x28,
+    HEADER_IMAGE_PE_CHECKSUM = 0x2C,
 };
 
 // Package header: three 32-bit words at the package start.

@@ -66,6 +66,7 @@ static PackageLoad InflateScript(const PackageSource& source, const ScriptPlace&
     }
     loaded.script = script;
     loaded.scriptSize = place.scriptSize;
+    loaded.end = place.dataAt + place.readSize;
     return LOAD_OK;
 }
 

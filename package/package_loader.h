@@ -32,6 +32,7 @@ struct LoadedPackage {
     DWORD storedChecksum;
     BYTE* script;     // scriptSize bytes from the private heap; the caller owns it
     DWORD scriptSize;
+    DWORD end;        // where the compressed script ends: the package's end
 };
 
 // Reads the program header, the package header, the script size and the

@@ -16,9 +16,11 @@ bool VerifyPackageChecksum();
 // its offset is one request to the server, so pieces are large), and the
 // least size worth a second thread.
 enum { CHECKSUM_PIECE = 1 << 20, CHECKSUM_SPLIT = 4 << 20 };
+struct SignatureMarks;
 // Adler-32 of the file's bytes from offset 40 to `size`, read in pieces of
-// `piece` bytes; false when a piece cannot be read in full.
-bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler);
+// `piece` bytes, the fields signing writes read as zeros when `marks` says
+// signed; false when a piece cannot be read in full.
+bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler, const SignatureMarks* marks = 0);
 #endif
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "package/format.h"
 #include "package/package_loader.h"
+#include "package/signature.h"
 #include "state/app_state.h"
 #include "util/heap.h"
 #include "util/messages.h"
@@ -23,6 +24,15 @@ static bool ReadAt(const PackageSource& source, DWORD at, void* buffer, DWORD n,
     return ReadFile(file, buffer, n, &got, 0) != 0;
 }
 
+// The signature marks of the program (none when its headers cannot be read).
+static void SelfMarks(DWORD size, SignatureMarks& marks) {
+    BYTE headers[SIGNATURE_HEADERS_SIZE];
+    DWORD got = 0;
+    PackageSource source = {ReadAt, app.selfFile, size};
+    if (!ReadAt(source, 0, headers, sizeof headers, got)) got = 0;
+    FindSignatureMarks(headers, got, size, marks);
+}
+
 // The program's size; false when it is unknown or beyond what the header's
 // 32-bit fields can describe.
 static bool SelfSize(DWORD& size) {
@@ -37,7 +47,10 @@ bool ReadPackage() {
         ShowError("Error retrieving the module file size.");
         return false;
     }
-    PackageSource source = {ReadAt, app.selfFile, size};
+    // A certificate table appended by signing is no part of the package.
+    SignatureMarks marks;
+    SelfMarks(size, marks);
+    PackageSource source = {ReadAt, app.selfFile, marks.certificate};
     LoadedPackage loaded;
     switch (LoadPackage(source, loaded)) {
     case LOAD_OK: break;
@@ -48,6 +61,7 @@ bool ReadPackage() {
     }
     for (int i = 0; i < 3; ++i) app.packageHeader[i] = loaded.header[i];
     app.packageChecksum = loaded.storedChecksum;
+    app.packageEnd = loaded.end;
     MemRelease(app.scriptBuffer);
     app.scriptBuffer = loaded.script;
     app.scriptSize = loaded.scriptSize;
@@ -61,6 +75,7 @@ struct ChecksumPart {
     HANDLE file;
     DWORD from, length, piece;
     bool positioned;
+    const SignatureMarks* marks;
     DWORD adler;
     bool ok;
 };
@@ -76,6 +91,7 @@ static DWORD WINAPI SumPart(void* parameter) {
         at.Offset = part.from + done;
         DWORD got = 0;
         part.ok = ReadFile(part.file, buffer, n, &got, part.positioned ? &at : 0) && got == n;
+        if (part.ok && part.marks) BlankSignatureFields(buffer, part.from + done, n, *part.marks);
         if (part.ok) part.adler = Adler32Update(part.adler, buffer, n);
         done += n;
     }
@@ -86,14 +102,14 @@ static DWORD WINAPI SumPart(void* parameter) {
 // A large file is summed in two halves on two processors (each thread reads
 // and sums at memory speed, so two take half the time), joined by the
 // Adler-32 combination.
-bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler) {
+bool ChecksumFile(HANDLE file, DWORD size, DWORD piece, DWORD& adler, const SignatureMarks* marks) {
     DWORD total = size > CHECKSUM_START ? size - CHECKSUM_START : 0;
     bool positioned = !(GetVersion() & 0x80000000);
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     DWORD half = positioned && system.dwNumberOfProcessors > 1 && total >= CHECKSUM_SPLIT ? total / 2 : 0;
-    ChecksumPart first = {file, CHECKSUM_START, total - half, piece, positioned, 0, false};
-    ChecksumPart second = {file, CHECKSUM_START + first.length, half, piece, positioned, 1, true};
+    ChecksumPart first = {file, CHECKSUM_START, total - half, piece, positioned, marks, 0, false};
+    ChecksumPart second = {file, CHECKSUM_START + first.length, half, piece, positioned, marks, 1, true};
     LONG high = 0;
     if (!positioned && SetFilePointer(file, CHECKSUM_START, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR)
@@ -116,8 +132,10 @@ bool VerifyPackageChecksum() {
         ShowError("Error retrieving the module file size.");
         return false;
     }
+    SignatureMarks marks;
+    SelfMarks(size, marks);
     DWORD adler = 0;
-    if (!ChecksumFile(app.selfFile, size, CHECKSUM_PIECE, adler)) {
+    if (!ChecksumFile(app.selfFile, ChecksumEnd(marks, size, app.packageEnd), CHECKSUM_PIECE, adler, &marks)) {
         ShowError("Error getting the file CRC.");
         return false;
     }

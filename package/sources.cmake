@@ -9,5 +9,6 @@ list(APPEND QM_PORTABLE
   ${CMAKE_SOURCE_DIR}/package/root_keys.cpp
   ${CMAKE_SOURCE_DIR}/package/script_bitmap.cpp
   ${CMAKE_SOURCE_DIR}/package/shortcut_kinds.cpp
+  ${CMAKE_SOURCE_DIR}/package/signature.cpp
   ${CMAKE_SOURCE_DIR}/package/variables.cpp
 )

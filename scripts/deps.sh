@@ -5,7 +5,7 @@ set -e
 need=""
 for p in cmake make g++ g++-mingw-w64-i686 libz-mingw-w64-dev libgtest-dev \
          libtomlplusplus-dev libdeflate-dev zlib1g-dev wine wine32:i386 xvfb imagemagick xauth \
-         fonts-wine python3; do
+         fonts-wine python3 osslsigncode openssl; do
     dpkg -s "$p" >/dev/null 2>&1 || need="$need $p"
 done
 [ -z "$need" ] && exit 0

@@ -63,6 +63,7 @@ struct AppState {
     BYTE* scriptBuffer = 0;
     DWORD scriptSize = 0;       // bytes in scriptBuffer
     DWORD packageChecksum = 0;  // as stored in the program header
+    DWORD packageEnd = 0;       // where the compressed script ends, as declared
     LONG verifyPackageChecksum = 1;
 
     // Process environment. Main thread: the initialisation stages (the private
