@@ -877,7 +877,13 @@ int cmdKey(const char* caption, const char* id, const char* key) {
         } else {
             target = waitControl(caption, parseRef(id, false));
         }
-        if (PostMessageA(target, WM_KEYDOWN, vk, down) && PostMessageA(target, WM_KEYUP, vk, up)) return 0;
+        // Once the key is down it is pressed: the window may act on it and
+        // go before the release is posted, and posting the whole key again
+        // would press it in the next box of that caption.
+        if (PostMessageA(target, WM_KEYDOWN, vk, down)) {
+            PostMessageA(target, WM_KEYUP, vk, up);
+            return 0;
+        }
         if (!timeLeft()) fail("cannot post the key (error %lu)", GetLastError());
         pause();
     }
