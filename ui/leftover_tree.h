@@ -10,7 +10,5 @@ void FillLeftoverTree(HWND tree);
 // The dialog's Select all and Delete buttons, and the tree's notifications.
 void LeftoverTreeCommand(HWND dialog, WORD id);
 void LeftoverTreeNotify(HWND dialog, const NMHDR* header);
-// Removes the folder with everything in it; failures are passed over.
-void DeleteFolderTree(const char* folder);
 
 #endif
