@@ -2,6 +2,7 @@
 #include "install/log_format.h"
 
 #include "state/app_state.h"
+#include "util/charcase.h"
 #include "util/heap.h"
 #include "util/text.h"
 
@@ -107,4 +108,20 @@ void ReadAppearanceLine(const char* line) {
     app.titleColor = (COLORREF)FieldNumber(6);
     CopyFace(app.textFontFace, Field(7));
     app.textColor = (COLORREF)FieldNumber(8);
+}
+
+char* CutLogLine(char** at) {
+    char* line = *at;
+    char* end = (char*)FindChar(line, '\n', -1, true);
+    if (!end) return 0;
+    *end = 0;
+    *at = end + 1;
+    return line;
+}
+
+bool CutHeaderOfProduct(char** at, const char* keyName) {
+    const char* header = CutLogLine(at);
+    if (!header || CompareText(header, kLogHeaderLine, true) != 0 || !CutLogLine(at)) return false;
+    const char* key = CutLogLine(at);
+    return key && keyName && CompareText(key, keyName, false) == 0 && CutLogLine(at);
 }

@@ -34,6 +34,13 @@ inline constexpr char kFileLine[] = "b";
 inline constexpr char kSharedFileLine[] = "g";
 inline constexpr char kShortcutLine[] = "h";
 
+// Cuts the line that starts at *at, moving *at past its line feed; null
+// when no line feed ends it (a torn last line is not a line).
+char* CutLogLine(char** at);
+// Cuts the four header lines at *at; true when they are a log's header and
+// name keyName as the product's key name (letter case ignored).
+bool CutHeaderOfProduct(char** at, const char* keyName);
+
 // prefix, a comma and the quoted path, or prefix alone when path is null;
 // then the line feed.
 char* BuildLogLine(const char* prefix, const char* path);

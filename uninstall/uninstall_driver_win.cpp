@@ -9,18 +9,6 @@
 #include "util/heap.h"
 #include "util/text.h"
 
-// Cuts the line that starts at *at, moving *at past its line feed; null
-// when no line feed ends it.
-static char* CutLine(char** at) {
-    char* line = *at;
-    char* end = line;
-    while (*end && *end != '\n') ++end;
-    if (*end != '\n') return 0;
-    *end = 0;
-    *at = end + 1;
-    return line;
-}
-
 static void ReplaceText(char*& field, const char* text) {
     MemRelease(field);
     field = StrDuplicate(text);
@@ -50,11 +38,11 @@ bool ReadInstallationLog(const char* path, bool adoptHeader) {
     ListClear(app.logActions);
     if (!app.logText) return false;
     char* at = app.logText;
-    char* header = CutLine(&at);
+    char* header = CutLogLine(&at);
     if (!header || lstrcmpA(header, kLogHeaderLine) != 0) return false;
-    char* name = CutLine(&at);
-    char* keyName = name ? CutLine(&at) : 0;
-    char* appearance = keyName ? CutLine(&at) : 0;
+    char* name = CutLogLine(&at);
+    char* keyName = name ? CutLogLine(&at) : 0;
+    char* appearance = keyName ? CutLogLine(&at) : 0;
     if (!appearance) return false;
     if (adoptHeader) {
         ReplaceText(app.productName, name);
@@ -62,7 +50,7 @@ bool ReadInstallationLog(const char* path, bool adoptHeader) {
         ReadAppearanceLine(appearance);
     }
     // Only lines that a line feed ends are actions; a torn last line is not.
-    for (char* line; (line = CutLine(&at));) ListAppend(app.logActions, line);
+    for (char* line; (line = CutLogLine(&at));) ListAppend(app.logActions, line);
     return true;
 }
 
@@ -109,10 +97,7 @@ static bool AbandonedLogOfProduct(const char* path) {
     ReadFile(file, head, sizeof head - 1, &got, 0);
     CloseHandle(file);
     char* at = head;
-    char* line = CutLine(&at);
-    if (!line || lstrcmpA(line, kLogHeaderLine) != 0 || !CutLine(&at)) return false;
-    line = CutLine(&at);
-    return line && app.productKeyName && lstrcmpiA(line, app.productKeyName) == 0;
+    return CutHeaderOfProduct(&at, app.productKeyName);
 }
 
 void RollBackAbandoned() {
