@@ -28,6 +28,10 @@ enum { DELETE_ATTEMPT_MS = 2000 };
 
 struct UninstallRun {
     HWND window;
+    // Shared files the user chose to keep. A rollback log also names a file
+    // the run created as a plain file, as soon as it existed: that line must
+    // not delete what the shared-file question kept.
+    StringList keptShared;
 };
 
 // Tries to delete the file for two seconds; true when it is gone.
@@ -69,7 +73,9 @@ static void RemoveFile(const UninstallRun& run, const char* path) {
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     // A file waiting for its replacement at restart is the installation's
     // new content, not something to remove.
-    if (ListFind(app.replaceTargets, path, 0, LIST_ALPHABETICAL) >= 0 || OwnPath(path)) return;
+    if (ListFind(app.replaceTargets, path, 0, LIST_ALPHABETICAL) >= 0 || OwnPath(path) ||
+        ListFind(run.keptShared, path, 0, LIST_ALPHABETICAL) >= 0)
+        return;
     bool gone = DeletionAttempt(path);
     while (!gone && run.window &&
            MessageBoxArgs(run.window, "Deleting File", kInUseText, path, MB_YESNO | MB_ICONEXCLAMATION) ==
@@ -111,7 +117,10 @@ static bool SharedFileGoes(const UninstallRun& run, const char* path) {
 // False when the file is still in use elsewhere and nothing was done.
 static bool RemoveSharedFile(const UninstallRun& run, const char* path) {
     if (ChangeSharedCount(path, true) != 0) return false;
-    if (!SharedFileGoes(run, path)) return true;
+    if (!SharedFileGoes(run, path)) {
+        ListAppend(run.keptShared, path);
+        return true;
+    }
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     if (!DeletionAttempt(path)) ListAppend(app.deleteAtReboot, path);
     return true;
@@ -224,7 +233,8 @@ static bool BeforeLine(int done, int count) {
 }
 
 DWORD WINAPI UninstallWorkerThread(void* window) {
-    UninstallRun run = {(HWND)window};
+    UninstallRun run = {(HWND)window, 0};
+    ListCreate(run.keptShared, 4);
     MSG msg;
     PeekMessageA(&msg, 0, WM_USER, 0x7FFF, PM_NOREMOVE);
     OpenUninstallView(run.window);
@@ -245,6 +255,7 @@ DWORD WINAPI UninstallWorkerThread(void* window) {
         if (run.window) ShowUninstallEnd();
     }
     CloseUninstallView();
+    ListDestroy(run.keptShared);
     ReleaseThreadTexts();
     return result;
 }

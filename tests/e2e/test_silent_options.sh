@@ -319,9 +319,8 @@ tr -d '\r' <"$log" | grep -q '^Question: The system indicates that the following
 [ "$(tr -d '\r' <"$log" | grep -c '^Answered without a box: No$')" = 2 ] || qm_fail "not two questions answered No"
 log_ends "$log" "$rc"
 rm -f "$log"
-# The run created the shared file, so its rollback takes it away whatever
-# the answer (the rollback log named it as a new file before its first
-# byte): everything is as before, its count gone too.
-qm_assert_no_file "$(qm_cdrive 'Program Files/Common Files/SharedOptions')"
-qm_reg_exists 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' "$shared" && qm_fail "a count of the undone file"
+# Everything is as before but the kept file and its folder; its count is gone.
+qm_assert_eq "$(printf 'shared\r\n')" "$(cat "$(qm_cdrive 'Program Files/Common Files/SharedOptions/opt-shared.dat')")" "kept shared file"
+qm_reg_exists 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' "$shared" && qm_fail "a count of the kept file"
+rm -rf "$(qm_cdrive 'Program Files/Common Files/SharedOptions')"
 same_as "$QM_TMP/clean" "undone shared file"
