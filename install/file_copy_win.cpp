@@ -420,6 +420,15 @@ static bool ReadEntryAt(ProgramView& view, DWORD at, DWORD groupEnd, FileEntry& 
     return bytes && ReadFileEntryHead(bytes, available, at, groupEnd, entry);
 }
 
+// The look ahead reads heads where the worker's window already holds them
+// (pages it touches anyway) and through its own window beyond.
+static bool ReadEntryAhead(FilePhase& phase, DWORD at, DWORD groupEnd, FileEntry& entry) {
+    DWORD available = 0;
+    const BYTE* bytes = PeekBytes(*phase.view, phase.view->packageStart + at, &available);
+    return (bytes && ReadFileEntryHead(bytes, available, at, groupEnd, entry)) ||
+           ReadEntryAt(phase.scout, at, groupEnd, entry);
+}
+
 static bool ReadGroupAt(const FilePhase& phase, ProgramView& view, DWORD at, FileGroup& group) {
     DWORD available = 0;
     DWORD want = phase.tableEnd - at < ENTRY_HEAD_MAX ? phase.tableEnd - at : ENTRY_HEAD_MAX;
@@ -449,7 +458,7 @@ static void PrepareInflation(FilePhase& phase, const FileEntry& entry) {
             continue;
         }
         FileEntry next;
-        if (!ReadEntryAt(phase.scout, phase.aheadAt, phase.aheadGroupEnd, next)) return;
+        if (!ReadEntryAhead(phase, phase.aheadAt, phase.aheadGroupEnd, next)) return;
         if (WorthInflatingAhead(next) &&
             !InflateAhead(next, phase.view->mapping, phase.view->packageStart + EntryDataAt(next)))
             return;
