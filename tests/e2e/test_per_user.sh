@@ -22,7 +22,8 @@
 # ordinary file, and nothing new in HKLM; installed again over itself and
 # removed with "uninstall.exe S", the machine's files and whole registry are
 # as before. The wizard offers the user's local application data as the
-# destination folder.
+# destination folder and installs there alike; removed, the machine is as
+# before again.
 set -eu
 if [ -z "${QM_PER_USER_ISOLATED:-}" ]; then
     export QM_PER_USER_ISOLATED=1
@@ -126,7 +127,10 @@ SETUP=$(qm_winpath "$QM_TMP/setup.exe")
 
 qm_log "case: the user may write neither HKLM nor Program Files"
 # The session's desktop belongs to the prefix user: started by the limited
-# user's first window it would run with the limited rights and never come up.
+# user's first window it would run with the limited rights and fail (it
+# writes display settings into HKLM). A robot waiting all along for a window
+# that never comes keeps it there between the programs.
+QM_TIMEOUT=600 qm_start keeper "$QM_TOOLS/robot.exe" -t 600000 wait 'Desktop keeper of test_per_user'
 qm_robot windows >/dev/null
 # Wine's shell asks for write access to the list of profiles when it looks up
 # the user's folders, which Windows' own does not: that key stays open.
@@ -167,6 +171,26 @@ snapshot_drive "$QM_TMP/drive-machine.txt"
 diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-machine.txt" >"$QM_TMP/diff.txt" ||
     qm_fail "the failed machine-wide installation left files: $(cat "$QM_TMP/diff.txt")"
 
+# remove_and_compare: the silent removal by the user, then the drive and the
+# whole registry as before the installation.
+remove_and_compare() {
+    local n=0
+    as_user remove "\"$target_win\\uninstall.exe\" S"
+    qm_assert_eq 0 "$(qm_finish remove 60)" "exit code of the silent removal"
+    while [ -e "$target" ]; do
+        n=$((n + 1))
+        [ $n -lt 100 ] || qm_fail "left after the removal: $(find "$target")"
+        sleep 0.1
+    done
+    wait_copies_gone
+    snapshot_drive "$QM_TMP/drive-after.txt"
+    diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" >"$QM_TMP/diff.txt" ||
+        qm_fail "files differ from before the installation: $(cat "$QM_TMP/diff.txt")"
+    snapshot_registry "$QM_TMP/registry-after.txt"
+    diff "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" >"$QM_TMP/diff.txt" ||
+        qm_fail "the registry differs from before the installation: $(cat "$QM_TMP/diff.txt")"
+}
+
 # ---- silent installation ------------------------------------------------------------
 
 qm_log "case: installed silently for the user alone"
@@ -201,32 +225,29 @@ qm_log "case: installed over itself, then removed silently"
 as_user again "\"$SETUP\" S"
 qm_assert_eq 0 "$(qm_finish again 60)" "exit code of the second installation"
 qm_assert_eq "$log" "$(tr -d '\r' <"$target/uninstall.log")" "the log after installing again"
-as_user remove "\"$target_win\\uninstall.exe\" S"
-qm_assert_eq 0 "$(qm_finish remove 60)" "exit code of the silent removal"
-n=0
-while [ -e "$target" ]; do
-    n=$((n + 1))
-    [ $n -lt 100 ] || qm_fail "left after the removal: $(find "$target")"
-    sleep 0.1
-done
-wait_copies_gone
-snapshot_drive "$QM_TMP/drive-after.txt"
-diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "files differ from before the installation: $(cat "$QM_TMP/diff.txt")"
-snapshot_registry "$QM_TMP/registry-after.txt"
-diff "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "the registry differs from before the installation: $(cat "$QM_TMP/diff.txt")"
+remove_and_compare
 
 # ---- the wizard -----------------------------------------------------------------------------
 
-qm_log "case: the wizard offers the user's local application data"
+qm_log "case: the wizard offers the user's local application data and installs there"
 CAP="$NAME Setup"
 as_user wizard "\"$SETUP\""
 qm_robot wait "$CAP"
 qm_robot click "$CAP" 1011
 qm_robot expect "$CAP" p1001 'Choose the destination folder'
 qm_assert_eq "$target_win" "$(qm_robot text "$CAP" 1018)" "the destination folder offered"
+qm_robot click "$CAP" 1011
+qm_robot expect "$CAP" p1001 'Choose the Start Menu folder'
+qm_robot click "$CAP" 1011
+qm_robot expect "$CAP" p1001 'Ready to install'
+qm_robot click "$CAP" 1011
+qm_robot -t 60000 expect "$CAP" p1001 'Setup complete'
 qm_robot click "$CAP" 1012
-qm_robot click "$CAP" '&Yes'
-qm_assert_eq 1 "$(qm_finish wizard 30)" "exit code of the cancelled wizard"
-qm_assert_no_file "$target"
+qm_assert_eq 0 "$(qm_finish wizard 30)" "exit code of the wizard"
+qm_assert_file "$target/main.txt"
+qm_assert_eq "$NAME" "$(qm_reg_query "$USER_ENTRY" DisplayName)" "DisplayName after the wizard"
+snapshot_registry "$QM_TMP/registry-wizard.txt"
+machine_part "$QM_TMP/registry-wizard.txt" "$QM_TMP/machine-wizard.txt"
+diff "$QM_TMP/machine-before.txt" "$QM_TMP/machine-wizard.txt" >"$QM_TMP/diff.txt" ||
+    qm_fail "the wizard's installation changed HKLM: $(cat "$QM_TMP/diff.txt")"
+remove_and_compare
