@@ -55,7 +55,8 @@
 //                HKEY_CURRENT_USER and file associations under
 //                HKEY_CURRENT_USER\Software\Classes. It comes first, before
 //                any record whose texts have placeholders expanded at load.
-//                A reader that skips it installs the product for the machine.
+//                A reader that skips it puts the entry, the associations and
+//                the shortcuts where it puts a machine product's.
 // The items of each type's payload are listed in package/record_items.h.
 #ifndef QM_PACKAGE_FORMAT_H
 #define QM_PACKAGE_FORMAT_H
