@@ -94,7 +94,8 @@ static DWORD EntryRoot() { return app.perUser ? ROOT_NUMBER_CURRENT_USER : ROOT_
 
 void RemoveUninstallEntry() {
     char* key = Join(kUninstallKey, app.productKeyName ? app.productKeyName : "");
-    if (key && app.productKeyName && app.productKeyName[0]) RegDeleteKeyA(RootKey(REGISTRY_ROOT_BASE + EntryRoot()), key);
+    if (key && app.productKeyName && app.productKeyName[0])
+        RegDeleteKeyA(RootKey(REGISTRY_ROOT_BASE + EntryRoot()), key);
     MemRelease(key);
 }
 
