@@ -2,10 +2,11 @@
 // for the current user alone differs exactly where a user without
 // administrator rights could not write (default folder, uninstall entry,
 // HKCR entries, shared counts), and the setup script opens with the SCOPE
-// record that tells the setup program so.
+// record that tells the setup program so, which inspect shows.
 #include <gtest/gtest.h>
 
 #include "builder/package_writer.h"
+#include "host/builder_scratch.h"
 #include "builder/project.h"
 #include "builder/uninstall_entry.h"
 #include "package/format.h"
@@ -93,4 +94,19 @@ TEST(BuilderPerUser, AdministratorRightsCannotBeRequired) {
     }
     EXPECT_NO_THROW(ParseProject("[product]\nname = \"Tally\"\nper_user = true\n[requirements]\nadmin = false\n", "p.toml"));
     EXPECT_NO_THROW(ParseProject("[product]\nname = \"Tally\"\n[requirements]\nadmin = true\n", "p.toml"));
+}
+
+// inspect names the newer record types and shows their items.
+TEST(BuilderPerUser, InspectShowsScopeAndObsoleteRecords) {
+    Built b;
+    b.s.Write("p.toml", "[product]\nname = \"Built\"\nper_user = true\n[[files]]\nsource = \"app\"\n"
+                        "[obsolete]\npaths = [\"%InstallPath%\\\\old.txt\"]\n");
+    ASSERT_EQ(b.Build(), EXIT_DONE);
+    std::string out;
+    ASSERT_EQ(Quillpack({"inspect", b.setup.string()}, &out), EXIT_DONE);
+    for (const char* says : {"SCOPE current user", "OBSOLETE \"%InstallPath%\\old.txt\"",
+                             "VARIABLE \"%InstallPath%\" = \"<LocalAppData>\\Programs\\Built\""})
+        EXPECT_NE(out.find(says), std::string::npos) << says << "\n" << out;
+    ASSERT_EQ(Quillpack({"inspect", "--json", b.setup.string()}, &out), EXIT_DONE);
+    EXPECT_NE(out.find("\"type\": \"SCOPE\", \"current_user\": true"), std::string::npos) << out;
 }
