@@ -167,10 +167,11 @@ std::string Version(DWORD ms, DWORD ls) {
            std::to_string(ls & 0xFFFF);
 }
 
-const char* const kTypeNames[20] = {"", "VARIABLE", "PAGES", "LICENSE", "README", "MESSAGE", "LANGUAGES",
-                                    "GRADIENT", "ACCENT", "PRODUCT", "SHORTCUT", "REGISTRY", "INI", "RUN",
-                                    "REGISTRATION", "ASSOCIATION", "REQUIREMENTS", "TEXT_ITEM", "IMAGE",
-                                    "COMPONENT"};
+const char* const kTypeNames[] = {"", "VARIABLE", "PAGES", "LICENSE", "README", "MESSAGE", "LANGUAGES",
+                                  "GRADIENT", "ACCENT", "PRODUCT", "SHORTCUT", "REGISTRY", "INI", "RUN",
+                                  "REGISTRATION", "ASSOCIATION", "REQUIREMENTS", "TEXT_ITEM", "IMAGE",
+                                  "COMPONENT", "OBSOLETE", "SCOPE"};
+const LONG kLastNamedType = RECORD_SCOPE;
 
 std::string TableName(BYTE table) {
     if (table <= TABLE_LAST_PAGE) return "page " + std::to_string(table);
@@ -229,8 +230,10 @@ void PrintRecord(std::ostream& out, const ScriptRecord& r) {
     }
     case RECORD_LICENSE:
     case RECORD_README: out << strlen(items.line.text) << " characters"; break;
+    case RECORD_SCOPE: out << (items.scope.flags & SCOPE_CURRENT_USER ? "current user" : "machine"); break;
     default:
-        if (r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) out << Show(items.line.text);
+        if ((r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) || r.type == RECORD_OBSOLETE)
+            out << Show(items.line.text);
         else out << r.length << " bytes (not a record type the setup program knows)";
     }
 }
@@ -363,8 +366,10 @@ std::string RecordJson(const ScriptRecord& r) {
         break;
     case RECORD_LICENSE:
     case RECORD_README: o << "\"text\": " << Json(items.line.text); break;
+    case RECORD_SCOPE: o << "\"current_user\": " << (items.scope.flags & SCOPE_CURRENT_USER ? "true" : "false"); break;
     default:
-        if (r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) o << "\"line\": " << Json(items.line.text);
+        if ((r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) || r.type == RECORD_OBSOLETE)
+            o << "\"line\": " << Json(items.line.text);
         else o << "\"length\": " << r.length;
     }
     return o.str();
@@ -417,7 +422,7 @@ int InspectJson(const std::filesystem::path& setup, const Opened& o, std::ostrea
     ScriptStream stream = MakeScriptStream(o.script.data(), (DWORD)o.script.size());
     ScriptRecord r;
     for (int n = 0; NextRecord(stream, r) == STEP_RECORD; ++n) {
-        std::string type = r.type >= 1 && r.type <= 19 ? kTypeNames[r.type] : std::to_string(r.type);
+        std::string type = r.type >= 1 && r.type <= kLastNamedType ? kTypeNames[r.type] : std::to_string(r.type);
         std::string members = RecordJson(r);
         out << (n ? ",\n" : "\n") << "    {\"type\": \"" << type << "\"" << (members.empty() ? "" : ", ") << members << "}";
     }
@@ -453,7 +458,7 @@ int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream&
     ScriptStream stream = MakeScriptStream(o->script.data(), (DWORD)o->script.size());
     ScriptRecord r;
     while (NextRecord(stream, r) == STEP_RECORD) {
-        out << "  " << (r.type >= 1 && r.type <= 19 ? kTypeNames[r.type] : std::to_string(r.type).c_str()) << " ";
+        out << "  " << (r.type >= 1 && r.type <= kLastNamedType ? kTypeNames[r.type] : std::to_string(r.type).c_str()) << " ";
         PrintRecord(out, r);
         out << "\n";
     }
