@@ -8,6 +8,7 @@
 #include <utime.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/mapped_file.h"
 #include "builder/script_lines.h"
 #include "builder/text_encoding.h"
 #include "package/file_table.h"
@@ -30,7 +32,7 @@ namespace {
 const DWORD kScriptLimit = 256u << 20;  // no real script comes near this
 
 struct Opened {
-    std::vector<uint8_t> bytes;
+    MappedFile bytes;
     ProgramHeader header{};
     DWORD table[3] = {};
     std::vector<uint8_t> script;
@@ -53,18 +55,50 @@ bool Inflate(const uint8_t* src, size_t n, std::vector<uint8_t>& into) {
     return ok;
 }
 
+// Writes the entry's data to out in pieces, so no file needs memory of its
+// size; false when compressed data is damaged or inflates to another size.
+// Stored data shorter than the entry's size is followed by zeros.
+bool WriteEntryData(const FileEntry& entry, std::ostream& out) {
+    static const size_t kPiece = 1u << 20;
+    std::vector<uint8_t> piece(kPiece);
+    if (!(entry.flags & ENTRY_COMPRESSED)) {
+        DWORD stored = std::min(entry.storedLength, entry.size);
+        out.write((const char*)entry.data, (std::streamsize)stored);
+        std::fill(piece.begin(), piece.end(), 0);
+        for (DWORD left = entry.size - stored; left;) {
+            DWORD n = (DWORD)std::min<size_t>(left, kPiece);
+            out.write((const char*)piece.data(), n);
+            left -= n;
+        }
+        return true;
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    z.next_in = const_cast<uint8_t*>(entry.data);
+    z.avail_in = entry.storedLength;
+    DWORD left = entry.size;
+    bool ok = true;
+    while (ok && left) {
+        z.next_out = piece.data();
+        z.avail_out = (uInt)std::min<size_t>(left, kPiece);
+        uInt asked = z.avail_out;
+        int rc = inflate(&z, Z_SYNC_FLUSH);
+        uInt made = asked - z.avail_out;
+        out.write((const char*)piece.data(), made);
+        left -= made;
+        ok = (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR) && made != 0;
+    }
+    inflateEnd(&z);
+    return ok && !left;
+}
+
 std::optional<Opened> Open(const std::filesystem::path& file, std::string& why, int& code) {
     Opened o;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!o.bytes.Open(file)) {
         why = "cannot read " + file.string();
         code = INSPECT_UNREADABLE;
         return std::nullopt;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string raw = s.str();
-    o.bytes.assign(raw.begin(), raw.end());
     code = INSPECT_DAMAGED;
     auto fail = [&](const std::string& w) {
         why = file.string() + ": " + w;
@@ -133,10 +167,11 @@ std::string Version(DWORD ms, DWORD ls) {
            std::to_string(ls & 0xFFFF);
 }
 
-const char* const kTypeNames[20] = {"", "VARIABLE", "PAGES", "LICENSE", "README", "MESSAGE", "LANGUAGES",
-                                    "GRADIENT", "ACCENT", "PRODUCT", "SHORTCUT", "REGISTRY", "INI", "RUN",
-                                    "REGISTRATION", "ASSOCIATION", "REQUIREMENTS", "TEXT_ITEM", "IMAGE",
-                                    "COMPONENT"};
+const char* const kTypeNames[] = {"", "VARIABLE", "PAGES", "LICENSE", "README", "MESSAGE", "LANGUAGES",
+                                  "GRADIENT", "ACCENT", "PRODUCT", "SHORTCUT", "REGISTRY", "INI", "RUN",
+                                  "REGISTRATION", "ASSOCIATION", "REQUIREMENTS", "TEXT_ITEM", "IMAGE",
+                                  "COMPONENT", "OBSOLETE", "SCOPE"};
+const LONG kLastNamedType = RECORD_SCOPE;
 
 std::string TableName(BYTE table) {
     if (table <= TABLE_LAST_PAGE) return "page " + std::to_string(table);
@@ -195,8 +230,10 @@ void PrintRecord(std::ostream& out, const ScriptRecord& r) {
     }
     case RECORD_LICENSE:
     case RECORD_README: out << strlen(items.line.text) << " characters"; break;
+    case RECORD_SCOPE: out << (items.scope.flags & SCOPE_CURRENT_USER ? "current user" : "machine"); break;
     default:
-        if (r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) out << Show(items.line.text);
+        if ((r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) || r.type == RECORD_OBSOLETE)
+            out << Show(items.line.text);
         else out << r.length << " bytes (not a record type the setup program knows)";
     }
 }
@@ -329,8 +366,10 @@ std::string RecordJson(const ScriptRecord& r) {
         break;
     case RECORD_LICENSE:
     case RECORD_README: o << "\"text\": " << Json(items.line.text); break;
+    case RECORD_SCOPE: o << "\"current_user\": " << (items.scope.flags & SCOPE_CURRENT_USER ? "true" : "false"); break;
     default:
-        if (r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) o << "\"line\": " << Json(items.line.text);
+        if ((r.type >= RECORD_SHORTCUT && r.type <= RECORD_TEXT_ITEM) || r.type == RECORD_OBSOLETE)
+            o << "\"line\": " << Json(items.line.text);
         else o << "\"length\": " << r.length;
     }
     return o.str();
@@ -383,7 +422,7 @@ int InspectJson(const std::filesystem::path& setup, const Opened& o, std::ostrea
     ScriptStream stream = MakeScriptStream(o.script.data(), (DWORD)o.script.size());
     ScriptRecord r;
     for (int n = 0; NextRecord(stream, r) == STEP_RECORD; ++n) {
-        std::string type = r.type >= 1 && r.type <= 19 ? kTypeNames[r.type] : std::to_string(r.type);
+        std::string type = r.type >= 1 && r.type <= kLastNamedType ? kTypeNames[r.type] : std::to_string(r.type);
         std::string members = RecordJson(r);
         out << (n ? ",\n" : "\n") << "    {\"type\": \"" << type << "\"" << (members.empty() ? "" : ", ") << members << "}";
     }
@@ -419,7 +458,7 @@ int Inspect(const std::filesystem::path& setup, std::ostream& out, std::ostream&
     ScriptStream stream = MakeScriptStream(o->script.data(), (DWORD)o->script.size());
     ScriptRecord r;
     while (NextRecord(stream, r) == STEP_RECORD) {
-        out << "  " << (r.type >= 1 && r.type <= 19 ? kTypeNames[r.type] : std::to_string(r.type).c_str()) << " ";
+        out << "  " << (r.type >= 1 && r.type <= kLastNamedType ? kTypeNames[r.type] : std::to_string(r.type).c_str()) << " ";
         PrintRecord(out, r);
         out << "\n";
     }
@@ -478,19 +517,14 @@ int Extract(const std::filesystem::path& setup, const std::filesystem::path& int
                 folders.resize(entry.depth + 1);
                 folders.push_back(path);
             } else {
-                std::vector<uint8_t> data(entry.size);
-                if (entry.flags & ENTRY_COMPRESSED) {
-                    if (!Inflate(entry.data, entry.storedLength, data)) {
-                        err << setup.string() << ": the data of " << path.string() << " is damaged\n";
-                        return INSPECT_DAMAGED;
-                    }
-                } else {
-                    data.assign(entry.data, entry.data + std::min(entry.storedLength, entry.size));
-                    data.resize(entry.size);
-                }
                 std::filesystem::create_directories(path.parent_path(), ec);
                 std::ofstream f(path, std::ios::binary | std::ios::trunc);
-                f.write((const char*)data.data(), (std::streamsize)data.size());
+                if (!WriteEntryData(entry, f)) {
+                    f.close();
+                    std::filesystem::remove(path, ec);
+                    err << setup.string() << ": the data of " << path.string() << " is damaged\n";
+                    return INSPECT_DAMAGED;
+                }
                 f.close();
                 if (!f) {
                     err << "cannot write " << path.string() << "\n";

@@ -80,6 +80,8 @@ struct Project {
     // product
     std::string name, key;
     bool uninstall = true;
+    // Installs for the current user alone, without administrator rights.
+    bool perUser = false;
     bool restart = false;
     bool checksum = true;
     bool makerLink = true;

@@ -329,7 +329,7 @@ void ReadProduct(const Reader& r, const toml::table& root, Project& p) {
             {"name", "key", "codepage", "uninstall", "uninstaller", "install_path",
              "install_path_registry", "shortcuts_group", "restart", "checksum", "maker_link",
              "run_after_install", "open_after_install", "license", "readme", "shortcut_choices",
-             "version", "publisher", "url", "help_url", "icon"});
+             "version", "publisher", "url", "help_url", "icon", "per_user"});
     p.codePage = (int)r.Int(*t, "codepage", 1252, 874, 1258);
     p.name = r.Required(*t, "name", "[product]");
     if (p.name.empty()) r.Fail(t->get("name"), "the product name cannot be empty");
@@ -337,6 +337,7 @@ void ReadProduct(const Reader& r, const toml::table& root, Project& p) {
     if (p.key.empty() || p.key.find('\\') != std::string::npos)
         r.Fail(t->get("key"), "key names the uninstall registry key: not empty, no backslash");
     p.uninstall = r.Bool(*t, "uninstall", true);
+    p.perUser = r.Bool(*t, "per_user", false);
     p.restart = r.Bool(*t, "restart", false);
     p.checksum = r.Bool(*t, "checksum", true);
     p.makerLink = r.Bool(*t, "maker_link", true);
@@ -372,7 +373,9 @@ void ReadProduct(const Reader& r, const toml::table& root, Project& p) {
                                              r.Str(*reg, "value", "")}, true);
     }
     // The variables every setup program relies on come first.
-    p.variables.push_back({"%InstallPath%", r.Str(*t, "install_path", "<ProgramFiles>\\" + p.name)});
+    // Where Windows itself puts programs installed for one user.
+    std::string folder = p.perUser ? "<LocalAppData>\\Programs\\" : "<ProgramFiles>\\";
+    p.variables.push_back({"%InstallPath%", r.Str(*t, "install_path", folder + p.name)});
     p.variables.push_back({"%ShortcutsGroup%", r.Str(*t, "shortcuts_group", p.name)});
     p.variables.push_back({"%UninstallerFileName%", r.Str(*t, "uninstaller", "uninstall.exe")});
     p.variables.push_back({"%ProductName%", p.name});
@@ -578,7 +581,8 @@ void ReadFiles(const Reader& r, const toml::table& root, Project& p) {
         f.destination = r.Str(*t, "destination", "%InstallPath%");
         f.overwrite = r.Choice(*t, "overwrite", 0, {"always", "newer", "not-older", "older", "never"});
         f.versionMode = r.Choice(*t, "version", 3, {"time", "version", "both", "ignore"});
-        f.shared = r.Bool(*t, "shared", false);
+        // Counts live in the machine's registry: a product for one user has none.
+        f.shared = r.Bool(*t, "shared", false) && !p.perUser;
         f.component = r.Str(*t, "component", "");
         f.compress = r.Bool(*t, "compress", true);
         r.Expands(t, f.destination);
@@ -665,7 +669,7 @@ void ReadShortcuts(const Reader& r, const toml::table& root, Project& p) {
                                          r.Str(*t, "arguments", ""), r.Str(*t, "working_folder", ""),
                                          r.Str(*t, "icon", ""), std::to_string(index),
                                          std::to_string(show), std::to_string(HotKey(r, *t)),
-                                         r.Bool(*t, "shared", false) ? "1" : "0"}, true, 1u << 2));
+                                         r.Bool(*t, "shared", false) && !p.perUser ? "1" : "0"}, true, 1u << 2));
     });
 }
 
@@ -674,6 +678,15 @@ void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
         r.Known(*t, "[[registry]]", {"root", "key", "name", "type", "data"});
         int root = RootNumber(r.Required(*t, "root", "[[registry]]"));
         if (root < 0) r.Fail(t->get("root"), "root must be HKCR, HKCU, HKLM, HKU, HKPD, HKCC or HKDD");
+        std::string key = r.Required(*t, "key", "[[registry]]");
+        if (p.perUser && root == 0) {
+            // The user's own classes, which Windows shows in HKCR for that user.
+            root = 1;
+            size_t start = key.find_first_not_of('\\');
+            key = "Software\\Classes\\" + (start == std::string::npos ? "" : key.substr(start));
+        }
+        if (p.perUser && root == 2)
+            r.Warn(t->get("root"), "a per_user product is installed without administrator rights, which HKLM needs");
         static const int types[] = {1, 2, 3, 4, 7};
         int type = types[r.Choice(*t, "type", 0, {"string", "expand", "binary", "dword", "multi"})];
         std::string data;
@@ -694,7 +707,7 @@ void ReadRegistry(const Reader& r, const toml::table& root, Project& p) {
                 r.Fail(d, "binary data is written as pairs of hexadecimal digits");
         }
         // Expand-type data keeps Windows' own %Name% for the system to expand.
-        p.registry.push_back(r.Line(t, {std::to_string(root), r.Required(*t, "key", "[[registry]]"),
+        p.registry.push_back(r.Line(t, {std::to_string(root), key,
                                         r.Str(*t, "name", ""), std::to_string(type), data}, true, 1u << 4,
                                     type == 2 ? Reader::DATA_FOR_WINDOWS : Reader::DATA_FOR_PROGRAM));
     });
@@ -785,6 +798,8 @@ void ReadRequirements(const Reader& r, const toml::table& root, Project& p) {
         *k.into = v;
     }
     p.adminRequired = r.Bool(*t, "admin", false);
+    if (p.adminRequired && p.perUser)
+        r.Fail(t->get("admin"), "a per_user product installs without administrator rights: it cannot require them");
 }
 
 void ReadBackground(const Reader& r, const toml::table& root, Project& p) {

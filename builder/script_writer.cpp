@@ -1,6 +1,7 @@
 // The setup script of a project, record by record, in the order the setup
-// program needs: variables first, the product record before the pages (the
-// page dialogs depend on its dialog set), then texts, lists and the rest.
+// program needs: a per-user product's scope, variables, the product record
+// before the pages (the page dialogs depend on its dialog set), then texts,
+// lists and the rest.
 #include <fstream>
 #include <sstream>
 
@@ -179,6 +180,8 @@ std::vector<uint8_t> NormalizeBitmap(const std::vector<uint8_t>& bmp, std::strin
 
 std::vector<uint8_t> WriteScript(const Project& p, uint64_t unpackedBytes) {
     Script s;
+    // Before every record whose folder placeholders are expanded at load.
+    if (p.perUser) PutRecord(s.b, RECORD_SCOPE, ScopeItems{.flags = SCOPE_CURRENT_USER});
     for (auto& [name, value] : p.variables)
         PutRecord(s.b, RECORD_VARIABLE, VariableItems{.name = name.c_str(), .value = value.c_str()});
     WriteProduct(s, p);

@@ -31,12 +31,12 @@ bool ValidEntryIcon(const std::string& icon) {
 std::vector<std::string> UninstallEntryLines(const Project& p, uint64_t unpackedBytes) {
     std::vector<std::string> lines;
     if (!p.uninstall) return lines;
-    std::string key = QuotedField(kUninstallKey + p.key);
+    std::string key = (p.perUser ? "1," : "2,") + QuotedField(kUninstallKey + p.key);
     auto text = [&](const char* name, const std::string& data) {
-        lines.push_back("2," + key + "," + name + ",1," + QuotedField(data));
+        lines.push_back(key + "," + name + ",1," + QuotedField(data));
     };
     auto number = [&](const char* name, uint64_t value) {
-        lines.push_back("2," + key + "," + name + ",4," + std::to_string(value));
+        lines.push_back(key + "," + name + ",4," + std::to_string(value));
     };
     text("InstallLocation", "%InstallPath%");
     text("DisplayIcon", p.icon.empty() ? kUninstaller : "%InstallPath%\\" + p.icon);

@@ -12,8 +12,8 @@
 
 namespace qp {
 
-// The registry lines (root, key, name, type, data) of the entry; none when
-// the project has no uninstaller. unpackedBytes: the size of every packaged
+// The registry lines (root, key, name, type, data) of the entry, under HKLM
+// or, for a per-user product, HKCU; none when the project has no uninstaller. unpackedBytes: the size of every packaged
 // file, as the EstimatedSize in kilobytes.
 std::vector<std::string> UninstallEntryLines(const Project& project, uint64_t unpackedBytes);
 

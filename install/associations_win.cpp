@@ -1,24 +1,38 @@
 // File associations: keys that removal deletes as whole trees, so each is
-// recorded with the ",1" mark.
+// recorded with the ",1" mark. A product for the current user alone writes
+// them into the user's own classes, HKEY_CURRENT_USER\Software\Classes,
+// which Windows merges into HKEY_CLASSES_ROOT for that user.
 #include <shlobj.h>
 
 #include "install/install_log.h"
 #include "install/log_format.h"
 #include "install/registry_entries.h"
+#include "package/root_keys.h"
 #include "state/app_state.h"
 #include "system/registry_ops.h"
 #include "util/heap.h"
 #include "util/text.h"
 
+static DWORD ClassesRoot() { return app.perUser ? ROOT_NUMBER_CURRENT_USER : ROOT_NUMBER_CLASSES; }
+
+// The key below ClassesRoot() (caller releases).
+static char* ClassesKey(const char* key) { return Join(app.perUser ? "Software\\Classes\\" : "", key); }
+
 static bool WriteText(const char* key, const char* name, const char* text, DWORD type = REG_SZ) {
-    return WriteRegistryValue(HKEY_CLASSES_ROOT, key, name, type, text, (DWORD)StrLength(text) + 1) == 0;
+    char* full = ClassesKey(key);
+    bool written = full && WriteRegistryValue((HKEY)(ULONG_PTR)(REGISTRY_ROOT_BASE + ClassesRoot()), full, name,
+                                              type, text, (DWORD)StrLength(text) + 1) == 0;
+    MemRelease(full);
+    return written;
 }
 
-// Records a key of HKEY_CLASSES_ROOT for removal with everything below it.
+// Records a class key for removal with everything below it.
 static void RecordClassesTree(const char* key) {
-    char* line = KeyTreeLine(0, key);
+    char* full = ClassesKey(key);
+    char* line = KeyTreeLine(ClassesRoot(), full);
     RecordLogLine(app.rollbackLogFile, line, 0, true, false);
     MemRelease(line);
+    MemRelease(full);
 }
 
 static bool WriteUnderClass(const char* className, const char* subkey, const char* text) {

@@ -16,6 +16,7 @@
 #include "package/script.h"
 #include "state/app_state.h"
 #include "system/access.h"
+#include "system/file_moves.h"
 #include "system/placeholders.h"
 #include "system/prerequisites.h"
 #include "util/charcase.h"
@@ -97,10 +98,10 @@ static bool ExistingIsReplaced(const FileGroup& group, const FileEntry& entry, c
     if (group.overwriteMode == OVERWRITE_ALWAYS) return true;
     if (group.overwriteMode == OVERWRITE_NEVER) return false;
     ExistingFile existing = {};
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+    FILETIME written;
+    if (ReadFileFacts(path, 0, &written)) {
         FILETIME packaged = {entry.written.low, entry.written.high};
-        existing.timeOrder = CompareFileTime(&packaged, &data.ftLastWriteTime);
+        existing.timeOrder = CompareFileTime(&packaged, &written);
     }
     if (NeedsExistingVersion(group.overwriteMode, group.versionMode))
         existing.hasVersion = ReadVersionResource(path, &existing.versionMS, &existing.versionLS, false);
@@ -356,7 +357,7 @@ static OpenOutcome OpenDestination(FilePhase& phase, const FileEntry& entry, con
 // Puts the side file in the target's place; false (with the side file gone)
 // when the system refuses.
 static bool PlaceSide(const Destination& to, const char* path) {
-    if (MoveFileExA(to.side, path, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (MoveReplacing(to.side, path)) return true;
     DWORD error = GetLastError();
     DeleteFileA(to.side);
     SetLastError(error);

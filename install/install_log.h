@@ -48,6 +48,7 @@ void ClearLogLines();
 // earlier installation of this product left it there, so the new log keeps
 // them first and records again none of them; none reach the rollback log,
 // whose rollback must leave the earlier installation as it was.
-void KeepEarlierLogLines(const char* path);
+// True when such lines were there and kept.
+bool KeepEarlierLogLines(const char* path);
 
 #endif

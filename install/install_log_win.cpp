@@ -128,8 +128,9 @@ void ClearLogLines() {
     LineIndexRelease(logIndex);
 }
 
-void KeepEarlierLogLines(const char* path) {
+bool KeepEarlierLogLines(const char* path) {
     char* text = ReadWholeFile(path);
-    if (text) TakeEarlierLogLines(text, app.productKeyName, app.logLines);
+    bool kept = text && TakeEarlierLogLines(text, app.productKeyName, app.logLines);
     MemRelease(text);
+    return kept;
 }

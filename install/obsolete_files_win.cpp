@@ -9,6 +9,7 @@
 #include "install/worker_checkpoint.h"
 #include "package/script.h"
 #include "state/app_state.h"
+#include "system/file_moves.h"
 #include "system/folder_tree.h"
 #include "system/placeholders.h"
 #include "util/charcase.h"
@@ -48,8 +49,7 @@ static void SetAside(const char* path) {
     // A folder cannot take the place of the name's file, nor be copied.
     if (folder) DeleteFileA(aside);
     bool moved = NoteSetAside(path, aside) &&
-                 (folder ? MoveFileA(path, aside)
-                         : MoveFileExA(path, aside, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED));
+                 (folder ? MoveFileA(path, aside) : MoveReplacing(path, aside));
     if (moved) {
         ListAppend(setAside, aside);
     } else {

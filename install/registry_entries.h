@@ -33,7 +33,8 @@ struct RegistryWriteResult {
 RegistryWriteResult WriteRegistryEntry(const char* entry);
 void ReleaseRegistryWriteResult(RegistryWriteResult& result);
 
-// Writes one file association under HKEY_CLASSES_ROOT: the extension's class
+// Writes one file association under HKEY_CLASSES_ROOT (perUser: under
+// HKEY_CURRENT_USER\Software\Classes): the extension's class
 // and content type, then the class's description, info tip, open command and
 // icon when given. False on the first failure; an empty extension or class
 // name writes nothing and is a failure.
@@ -42,6 +43,7 @@ bool WriteFileAssociation(const char* extension, const char* className, const ch
                           const char* iconFile, LONG iconIndex);
 
 // With uninstallSupport: the product's key under the system's Uninstall key
+// (of HKEY_LOCAL_MACHINE, or of HKEY_CURRENT_USER for a perUser product)
 // with "DisplayName" and "UninstallString" (uninstallerPath as it is), and
 // its e line for removal of the whole key. Nothing is written without a
 // productKeyName, which would name the Uninstall key itself.

@@ -88,9 +88,14 @@ void ReleaseRegistryWriteResult(RegistryWriteResult& result) {
 
 static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
+// A product installed for the current user alone lists itself under that
+// user's key, which needs no administrator rights.
+static DWORD EntryRoot() { return app.perUser ? ROOT_NUMBER_CURRENT_USER : ROOT_NUMBER_LOCAL_MACHINE; }
+
 void RemoveUninstallEntry() {
     char* key = Join(kUninstallKey, app.productKeyName ? app.productKeyName : "");
-    if (key && app.productKeyName && app.productKeyName[0]) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    if (key && app.productKeyName && app.productKeyName[0])
+        RegDeleteKeyA(RootKey(REGISTRY_ROOT_BASE + EntryRoot()), key);
     MemRelease(key);
 }
 
@@ -98,12 +103,12 @@ void WriteUninstallEntry(const char* uninstallerPath) {
     if (!app.uninstallSupport || !app.productKeyName || !app.productKeyName[0]) return;
     char* key = Join(kUninstallKey, app.productKeyName);
     if (!key) return;
+    HKEY root = RootKey(REGISTRY_ROOT_BASE + EntryRoot());
     const char* name = app.productName ? app.productName : "";
     const char* path = uninstallerPath ? uninstallerPath : "";
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, key, "DisplayName", REG_SZ, name, (DWORD)StrLength(name) + 1);
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, key, "UninstallString", REG_SZ, path,
-                       (DWORD)StrLength(path) + 1);
-    char* line = KeyTreeLine(2, key);
+    WriteRegistryValue(root, key, "DisplayName", REG_SZ, name, (DWORD)StrLength(name) + 1);
+    WriteRegistryValue(root, key, "UninstallString", REG_SZ, path, (DWORD)StrLength(path) + 1);
+    char* line = KeyTreeLine(EntryRoot(), key);
     RecordLogLine(app.rollbackLogFile, line, 0, true, false);
     MemRelease(line);
     MemRelease(key);

@@ -18,6 +18,7 @@
 #include "package/script.h"
 #include "package/signature.h"
 #include "state/app_state.h"
+#include "system/file_moves.h"
 #include "uninstall/uninstall.h"
 #include "util/heap.h"
 #include "util/messages.h"
@@ -32,6 +33,7 @@ struct InstallRun {
     char* stubPath;
     ProgramView view;
     bool stubWhole;  // the uninstaller's image was written in full
+    bool upgrade;    // an earlier installation's log lines were kept
     bool finished;
 };
 
@@ -115,7 +117,7 @@ static bool Start(InstallRun& run) {
     app.rollbackLogPath = TemporaryName();
     run.stubPath = TemporaryName();
     if (!app.rollbackLogPath || !run.stubPath || !OpenRollbackLog()) return false;
-    if (app.uninstallSupport) KeepEarlierLogLines(run.finalLogPath);
+    if (app.uninstallSupport) run.upgrade = KeepEarlierLogLines(run.finalLogPath);
     // Named in the rollback log, the image goes with any rollback, also
     // that of a run that died.
     RecordRollbackLine(kFileLine, run.stubPath);
@@ -130,25 +132,44 @@ static bool RunPhases(InstallRun& run) {
            FinishInstallation();
 }
 
+// Moves the stub copy to side and checks that it arrived whole.
+static bool StageUninstaller(const InstallRun& run, const char* side) {
+    DWORD64 size;
+    return run.stubWhole && MoveReplacing(run.stubPath, side) && ReadFileFacts(side, &size, 0) &&
+           size == run.view.packageStart;
+}
+
 // The uninstaller, its log and the uninstall entry exist together or not at
 // all: an entry never points at a missing or cut uninstaller, and an
-// uninstaller never lacks its log. False when they could not be made; the
+// uninstaller never lacks its log. Both files are made whole beside their
+// places before either replaces anything, so an upgrade that cannot place
+// them leaves the earlier uninstaller, log and entry able to remove what the
+// earlier version installed. False when they could not be made; the
 // installation then counts as one with errors.
 static bool PlaceUninstaller(const InstallRun& run) {
     const char* path = run.uninstallerPath;
+    // First, as the log names the entry. After a failed upgrade it still
+    // points at the earlier uninstaller, in the same place.
+    WriteUninstallEntry(path);
+    char* uninstallerSide = Join(path, ".qmnew");
+    char* logSide = Join(run.finalLogPath, ".qmnew");
+    bool staged = uninstallerSide && logSide && WriteFinalLog(logSide) && StageUninstaller(run, uninstallerSide);
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(path);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    bool placed = run.stubWhole && MoveFileExA(run.stubPath, path, MOVEFILE_COPY_ALLOWED) &&
-                  GetFileAttributesExA(path, GetFileExInfoStandard, &data) && !data.nFileSizeHigh &&
-                  data.nFileSizeLow == run.view.packageStart;
-    if (placed) WriteUninstallEntry(path);
-    if (placed && WriteFinalLog(run.finalLogPath)) return true;
-    // Also the values the registry phase wrote under the entry's key (its
-    // size, location, quiet removal): without the uninstaller they mislead.
-    RemoveUninstallEntry();
-    DeleteFileA(path);
-    return false;
+    SetFileAttributesA(run.finalLogPath, FILE_ATTRIBUTE_NORMAL);
+    // Either order of the two moves leaves a working pair should the second fail.
+    bool placed = staged && MoveReplacing(logSide, run.finalLogPath) && MoveReplacing(uninstallerSide, path);
+    if (uninstallerSide) DeleteFileA(uninstallerSide);
+    if (logSide) DeleteFileA(logSide);
+    MemRelease(uninstallerSide);
+    MemRelease(logSide);
+    if (!placed && !run.upgrade) {
+        // Also the values the registry phase wrote under the entry's key (its
+        // size, location, quiet removal): without the uninstaller they mislead.
+        RemoveUninstallEntry();
+        DeleteFileA(path);
+        DeleteFileA(run.finalLogPath);
+    }
+    return placed;
 }
 
 static void Complete(const InstallRun& run) {

@@ -48,6 +48,15 @@
 //   20 OBSOLETE  one text: a file or folder that the installation deletes
 //                before its files are copied (a wildcard pattern in its
 //                last part matches within that one folder)
+//   21 SCOPE     one byte of flags; SCOPE_CURRENT_USER installs the product
+//                for the current user alone, with no administrator rights:
+//                the common folders (<CommonPrograms>, <CommonDesktop> ...)
+//                stand for the user's own, the uninstall entry goes under
+//                HKEY_CURRENT_USER and file associations under
+//                HKEY_CURRENT_USER\Software\Classes. It comes first, before
+//                any record whose texts have placeholders expanded at load.
+//                A reader that skips it puts the entry, the associations and
+//                the shortcuts where it puts a machine product's.
 // The items of each type's payload are listed in package/record_items.h.
 #ifndef QM_PACKAGE_FORMAT_H
 #define QM_PACKAGE_FORMAT_H
@@ -100,6 +109,12 @@ enum RecordType {
     RECORD_IMAGE = 18,
     RECORD_COMPONENT = 19,
     RECORD_OBSOLETE = 20,
+    RECORD_SCOPE = 21,
+};
+
+// SCOPE: the flags byte.
+enum {
+    SCOPE_CURRENT_USER = 0x01,
 };
 
 enum {

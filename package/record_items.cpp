@@ -77,6 +77,7 @@ QM_RECORD_CODEC(ProductItems, QM_PRODUCT_ITEMS)
 QM_RECORD_CODEC(RequirementsItems, QM_REQUIREMENTS_ITEMS)
 QM_RECORD_CODEC(ImageItems, QM_IMAGE_ITEMS)
 QM_RECORD_CODEC(ComponentItems, QM_COMPONENT_ITEMS)
+QM_RECORD_CODEC(ScopeItems, QM_SCOPE_ITEMS)
 
 bool DecodeRecord(const ScriptRecord& record, RecordItems& items) {
     PayloadCursor c = MakeCursor(record.payload, record.length);
@@ -91,6 +92,7 @@ bool DecodeRecord(const ScriptRecord& record, RecordItems& items) {
     case RECORD_REQUIREMENTS: ReadItems(c, items.requirements); break;
     case RECORD_IMAGE: ReadItems(c, items.image); break;
     case RECORD_COMPONENT: ReadItems(c, items.component); break;
+    case RECORD_SCOPE: ReadItems(c, items.scope); break;
     case RECORD_LICENSE:
     case RECORD_README:
     case RECORD_SHORTCUT:

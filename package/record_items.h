@@ -170,6 +170,12 @@ struct ComponentItems {
     QM_COMPONENT_ITEMS(QM_ITEM_MEMBER)
 };
 
+// SCOPE: flags, SCOPE_* in package/format.h.
+#define QM_SCOPE_ITEMS(X) X(BYTE, flags)
+struct ScopeItems {
+    QM_SCOPE_ITEMS(QM_ITEM_MEMBER)
+};
+
 // The items of one record; which member holds them follows from its type.
 union RecordItems {
     VariableItems variable;
@@ -183,6 +189,7 @@ union RecordItems {
     RequirementsItems requirements;
     ImageItems image;
     ComponentItems component;
+    ScopeItems scope;
 };
 
 // Fills the member of `items` that the record's type uses. False when the
@@ -202,5 +209,6 @@ void PutRecord(ByteBuffer& b, LONG type, const ProductItems& items);
 void PutRecord(ByteBuffer& b, LONG type, const RequirementsItems& items);
 void PutRecord(ByteBuffer& b, LONG type, const ImageItems& items);
 void PutRecord(ByteBuffer& b, LONG type, const ComponentItems& items);
+void PutRecord(ByteBuffer& b, LONG type, const ScopeItems& items);
 
 #endif

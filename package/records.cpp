@@ -230,6 +230,15 @@ static void StoreComponent(const ComponentItems& items) {
     }
 }
 
+// ---- SCOPE -------------------------------------------------------------------------
+
+// The builder writes this record first, so every placeholder expanded at load
+// already names the user's own folders.
+static void ApplyScope(const ScopeItems& s) {
+    app.perUser = (s.flags & SCOPE_CURRENT_USER) != 0;
+    if (app.perUser) UsePersonalFolders();
+}
+
 // ---- the walk ------------------------------------------------------------------
 
 void InterpretRecord(LONG type, const BYTE* payload, DWORD length) {
@@ -258,6 +267,7 @@ void InterpretRecord(LONG type, const BYTE* payload, DWORD length) {
     case RECORD_IMAGE: LoadScriptBitmap(r.image.bitmap.data, r.image.bitmap.size); break;
     case RECORD_COMPONENT: StoreComponent(r.component); break;
     case RECORD_OBSOLETE: StoreLine(r.line, app.obsoleteEntries); break;
+    case RECORD_SCOPE: ApplyScope(r.scope); break;
     default: break;
     }
 }

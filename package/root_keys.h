@@ -7,6 +7,7 @@
 
 // The table knows n = 0 (HKCR) to 6 (HKDD).
 enum : DWORD { REGISTRY_ROOT_BASE = 0x80000000u, REGISTRY_ROOT_COUNT = 7 };
+enum : DWORD { ROOT_NUMBER_CLASSES = 0, ROOT_NUMBER_CURRENT_USER = 1, ROOT_NUMBER_LOCAL_MACHINE = 2 };
 
 // The root named HKCR, HKCU, HKLM, HKU, HKPD, HKCC or HKDD (any letter case),
 // as its handle value; 0 when no name matches.

@@ -123,6 +123,7 @@ struct AppState {
     BYTE restartChoice = 0;
     BYTE uninstallSupport = 0;
     BYTE noMakerLink = 0;
+    BYTE perUser = 0;  // installs for the current user alone (SCOPE record)
     char* runAfterInstall = 0;
     char* openAfterInstall = 0;
     BYTE runAfterInstallEnabled = 0;

@@ -77,6 +77,9 @@ static void ResolveShellFolder(int position, LONG windowsCode) {
     if (GetShellFolderPath(FolderResult(), ShellFolderFor(position, windowsCode))) return;
     if (position == PLACE_APP_DATA) ResolveAppDataFallback();
     if (position == PLACE_USER_PROFILE) ResolveUserProfileFallback();
+    // Before Windows 2000 (and Internet Explorer 5) users had no local
+    // application data; their roaming one is the nearest place of their own.
+    if (position == PLACE_LOCAL_APP_DATA) ResolveShellFolder(PLACE_APP_DATA, windowsCode);
 }
 
 static void ResolveTemporaryFolder() {
@@ -105,7 +108,7 @@ char* ResolveFolder(int position) {
         case PLACE_WINDOWS: SetFromSystem(GetWindowsDirectoryA); break;
         case PLACE_ALL_USERS: ResolveAllUsers(); break;
         default:
-            if (position >= PLACE_COMMON_PICTURES)
+            if (position >= PLACE_COMMON_PICTURES && position <= PLACE_VIDEO)
                 ResolveMediaFolder(position);
             else
                 ResolveShellFolder(position, windowsCode);

@@ -19,7 +19,8 @@ const Placeholder kPlaceholders[PLACEHOLDER_COUNT + 1] = {
     {"<Template>", 21},         {"<Windows>", 36},        {"<UserProfile>", 40},
     {"<AllUsers>", 255},        {"<CommonDocuments>", 46}, {"<CommonPictures>", 255},
     {"<CommonMusic>", 255},     {"<CommonVideo>", 255},   {"<Pictures>", 255},
-    {"<Music>", 255},           {"<Video>", 255},         {0, 0},
+    {"<Music>", 255},           {"<Video>", 255},         {"<LocalAppData>", 28},
+    {0, 0},
 };
 
 int PlaceholderPosition(int position) {
@@ -47,6 +48,23 @@ int ShellFolderFor(int position, LONG windowsCode) {
         case PLACE_ALL_USERS: return NO_SHELL_FOLDER;
     }
     return kPlaceholders[PlaceholderPosition(position)].folder;
+}
+
+// Each shared folder and the position of the user's own that stands for it.
+static const BYTE kPersonalStandIns[][2] = {
+    {PLACE_COMMON_APP_DATA, PLACE_APP_DATA},    {PLACE_COMMON_DESKTOP, 9},
+    {PLACE_COMMON_FAVORITES, 11},               {PLACE_COMMON_PROGRAMS, 17},
+    {PLACE_COMMON_START_MENU, 20},              {PLACE_COMMON_STARTUP, 21},
+    {PLACE_COMMON_TEMPLATES, 24},               {PLACE_ALL_USERS, PLACE_USER_PROFILE},
+    {PLACE_COMMON_DOCUMENTS, 15},               {PLACE_COMMON_PICTURES, 32},
+    {PLACE_COMMON_PICTURES + 1, 33},            {PLACE_COMMON_PICTURES + 2, PLACE_VIDEO},
+};
+
+void UsePersonalFolders() {
+    for (const BYTE* pair : kPersonalStandIns) {
+        const char* own = ListGet(app.ResolvedFolders, pair[1]);
+        if (own) ListSet(app.ResolvedFolders, pair[0], own);
+    }
 }
 
 char* ExpandFolderPlaceholders(const char* path) {

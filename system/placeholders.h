@@ -7,7 +7,7 @@
 #include "util/platform.h"
 
 enum {
-    PLACEHOLDER_COUNT = 35,
+    PLACEHOLDER_COUNT = 36,
     NO_SHELL_FOLDER = 255,
 };
 
@@ -34,6 +34,7 @@ enum {
     PLACE_COMMON_DOCUMENTS = 28,
     PLACE_COMMON_PICTURES = 29,
     PLACE_VIDEO = 34,
+    PLACE_LOCAL_APP_DATA = 35,
 };
 
 struct Placeholder {
@@ -53,6 +54,11 @@ bool IsModernWindows(LONG windowsCode);
 // The shell folder that resolves a position on a system; NO_SHELL_FOLDER
 // when the position has a rule of its own.
 int ShellFolderFor(int position, LONG windowsCode);
+
+// For a product installed for the current user alone: each entry of
+// ResolvedFolders that all users share (common Start Menu, desktop,
+// application data, documents ...) becomes the user's own folder.
+void UsePersonalFolders();
 
 // A new string (caller releases) with every placeholder, in table order and
 // ignoring case, replaced by its entry of ResolvedFolders. A placeholder

@@ -81,7 +81,8 @@ void InitStartMenuPage(HWND page) {
     const char* groupName = GetVariable(kShortcutsGroup);
     SetWindowTextA(group.edit, groupName ? groupName : "");
     if (groupName) SendMessageA(group.list, AddMessage(), 0, (LPARAM)groupName);
-    AddGroupsOf(PLACE_COMMON_PROGRAMS, groupName, false);
+    // A product for the current user alone offers only the user's groups.
+    AddGroupsOf(app.perUser ? (int)PLACE_PROGRAMS : (int)PLACE_COMMON_PROGRAMS, groupName, false);
     AddGroupsOf(PLACE_PROGRAMS, groupName, true);
     if (groupName) {
         UINT select = group.combo ? CB_SELECTSTRING : LB_SELECTSTRING;

@@ -11,6 +11,7 @@
 #include "install/shared_counts.h"
 #include "install/worker_checkpoint.h"
 #include "state/app_state.h"
+#include "system/file_moves.h"
 #include "system/registry_ops.h"
 #include "uninstall/uninstall_questions.h"
 #include "uninstall/uninstall_view.h"
@@ -215,7 +216,7 @@ static void UndoLine(const UninstallRun& run, const char* line) {
     case LOG_CALL: CallFunction(f); break;
     // Whatever took an obsolete file's place is no longer wanted either.
     case LOG_SET_ASIDE:
-        MoveFileExA(FieldCopy(f, 1), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+        MoveReplacing(FieldCopy(f, 1), path);
         break;
     default: break;
     }

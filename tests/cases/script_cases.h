@@ -7,8 +7,10 @@
 
 #include "cases/case_report.h"
 #include "cases/script_maker.h"
+#include "package/record_items.h"
 #include "package/script_system.h"
 #include "state/message_tables.h"
+#include "system/placeholders.h"
 #include "util/text.h"
 
 inline void RunEmptyScriptCases(CaseRun& run) {
@@ -242,7 +244,7 @@ inline void RunCollectionCases(CaseRun& run) {
     AddComponent(b, "Empty", {});
     AddTextRecord(b, RECORD_OBSOLETE, "%InstallPath%\\old*.dll");
     AddWords(b, 0, {1, 2});   // types the walk does not know are skipped
-    AddWords(b, 21, {3});
+    AddWords(b, 22, {3});
     AddWords(b, 0x7FFFFFFF, {});
     WalkFresh(b);
     run.Same(app.licenseText, "licence", "collections", 0);
@@ -386,6 +388,41 @@ inline void RunImageCases(CaseRun& run, bool bitmapsExist) {
     }
 }
 
+// A SCOPE record for the current user makes every common folder the user's
+// own before the records after it expand their placeholders; without it (or
+// with its flag clear) the common folders stay.
+inline void RunScopeCases(CaseRun& run) {
+    struct { BYTE flags; bool scope; const char* programs; const char* desktop; BYTE perUser; } cases[] = {
+        {SCOPE_CURRENT_USER, true, "C:\\F17\\Acme", "C:\\F9", 1},
+        {0, true, "C:\\F5\\Acme", "C:\\F2", 0},
+        {0, false, "C:\\F5\\Acme", "C:\\F2", 0},
+    };
+    int i = 0;
+    for (auto& c : cases) {
+        ByteBuffer b = MakeByteBuffer();
+        if (c.scope) PutRecord(b, RECORD_SCOPE, ScopeItems{c.flags});
+        AddVariable(b, "%Group%", "<CommonPrograms>\\Acme");
+        AddTextRecord(b, RECORD_INI, "<CommonDesktop>,<Video>,<ProgramFiles>");
+        PutEndRecord(b);
+        FreshScriptState();
+        char folder[32];
+        for (int k = 0; k < PLACEHOLDER_COUNT; ++k) {
+            snprintf(folder, sizeof folder, "C:\\F%d", k);
+            ListAppend(app.ResolvedFolders, folder);
+        }
+        app.scriptBuffer = (BYTE*)MemAlloc(b.size);
+        MemMove(app.scriptBuffer, b.data, b.size);
+        app.scriptSize = b.size;
+        ReleaseByteBuffer(b);
+        WalkScript();
+        run.SameNumber(app.perUser, c.perUser, "scope", i);
+        run.Same(GetVariable("%Group%"), c.programs, "scope-variable", i);
+        char want[64];
+        snprintf(want, sizeof want, "%s,C:\\F34,C:\\F16", c.desktop);
+        run.Same(ListGet(app.iniEntries, 0), want, "scope-line", i++);
+    }
+}
+
 inline void RunSharedScriptCases(CaseRun& run, bool bitmapsExist) {
     RunEmptyScriptCases(run);
     RunMessageCases(run);
@@ -398,6 +435,7 @@ inline void RunSharedScriptCases(CaseRun& run, bool bitmapsExist) {
     RunVariableCases(run);
     RunRootKeyCases(run);
     RunImageCases(run, bitmapsExist);
+    RunScopeCases(run);
 }
 
 #endif

@@ -167,7 +167,9 @@ inline void RunPlaceholderTableCases(CaseRun& run) {
     run.Same(kPlaceholders[0].text, "<AppData>", "placeholder-table", 1);
     run.Same(kPlaceholders[PLACE_TEMP].text, "<Temp>", "placeholder-table", 2);
     run.Same(kPlaceholders[34].text, "<Video>", "placeholder-table", 3);
-    struct { int argument, position; } positions[] = {{0, 0}, {34, 34}, {35, 23}, {70, 23}, {1000, 23}, {-1, 23}};
+    run.Same(kPlaceholders[PLACE_LOCAL_APP_DATA].text, "<LocalAppData>", "placeholder-table", 4);
+    run.SameNumber(kPlaceholders[PLACE_LOCAL_APP_DATA].folder, 28, "placeholder-table", 5);
+    struct { int argument, position; } positions[] = {{0, 0}, {34, 34}, {35, 35}, {36, 23}, {70, 23}, {1000, 23}, {-1, 23}};
     int i = 0;
     for (auto& c : positions)
         run.SameNumber(PlaceholderPosition(c.argument), c.position, "placeholder-position", i++);
@@ -208,6 +210,7 @@ inline void RunExpansionCases(CaseRun& run) {
         {"<StartMenu>\\<CommonStartMenu>", "C:\\F20\\C:\\F6"},
         {"<AppData>;<appdata>", "C:\\F0;C:\\F0"},
         {"<Temp>\\x <Video>", "C:\\F23\\x C:\\F34"},
+        {"<LocalAppData>\\Programs;<AppData>", "C:\\F35\\Programs;C:\\F0"},
         {"C:\\plain\\path", "C:\\plain\\path"},
         {"<Unknown>\\<ProgramFiles", "<Unknown>\\<ProgramFiles"},
         {"", ""},
@@ -218,6 +221,19 @@ inline void RunExpansionCases(CaseRun& run) {
         run.Same(got, c.want, "expand", i + 1);
         run.Check(got != c.path, "expand-new-string", i++, c.path);
         MemRelease(got);
+    }
+    // Per user: every shared folder is the user's own, the others stay.
+    UsePersonalFolders();
+    struct { int position; int own; } personal[] = {
+        {PLACE_COMMON_APP_DATA, 0}, {PLACE_COMMON_DESKTOP, 9},    {PLACE_COMMON_FAVORITES, 11},
+        {PLACE_COMMON_PROGRAMS, 17}, {PLACE_COMMON_START_MENU, 20}, {PLACE_COMMON_STARTUP, 21},
+        {PLACE_COMMON_TEMPLATES, 24}, {PLACE_ALL_USERS, 26},      {PLACE_COMMON_DOCUMENTS, 15},
+        {29, 32}, {30, 33}, {31, 34}, {PLACE_COMMON_FILES, 4}, {PLACE_PROGRAM_FILES, 16}, {PLACE_LOCAL_APP_DATA, 35},
+    };
+    i = 0;
+    for (auto& c : personal) {
+        snprintf(folder, sizeof folder, "C:\\F%d", c.own);
+        run.Same(ListGet(app.ResolvedFolders, c.position), folder, "personal-folders", i++);
     }
     ListDestroy(app.ResolvedFolders);
     app.ResolvedFolders = saved;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Files far larger than the address space the setup program can spare: a
 # 1.5 GiB stored file and a 1.5 GiB file compressed in the package, each
-# installed whole, while the setup program's memory stays small. Each
+# installed whole, while the setup program's memory stays small, and
+# inspected and extracted by quillpack within the same memory. Each
 # package and each installed file is made here and deleted after use; at
 # most one such file exists at a time (the stored package is sparse).
 set -eu
@@ -50,6 +51,15 @@ for mode in stored compressed; do
     qm_log "case: a 1.5 GiB $mode file"
     md5=$(python3 "$QM_ROOT/tests/e2e/big_package.py" "$QM_TMP/small.exe" "$QM_TMP/big-$mode.exe" $SIZE $mode) ||
         qm_fail "cannot write the $mode package"
+    # Anonymous memory (what a copy of the program in memory would need) is
+    # limited; quillpack reads the program through a mapping.
+    (
+        ulimit -d $LIMIT_KIB
+        "$QM_PACK" inspect "$QM_TMP/big-$mode.exe" >"$QM_TMP/inspect.out" 2>&1 &&
+            "$QM_PACK" extract "$QM_TMP/big-$mode.exe" -o "$QM_TMP/out" >>"$QM_TMP/inspect.out" 2>&1
+    ) || qm_fail "quillpack on the $mode package: $(tail -3 "$QM_TMP/inspect.out")"
+    qm_assert_eq "$md5" "$(md5sum <"$QM_TMP/out/%InstallPath%/big.dat" | cut -d' ' -f1)" "content of the extracted file"
+    rm -rf "$QM_TMP/out"
     qm_start "big-$mode" "$QM_TMP/big-$mode.exe" S
     peak=$(peak_rss "big-$mode")
     qm_assert_eq 0 "$(qm_finish "big-$mode" 600)" "exit code"

@@ -4,7 +4,10 @@
 # listed) failing over it and rolled back leaves 1.0 exactly as it was and
 # removable; 2.0 installed over 1.0 removes the obsolete files and keeps
 # 1.0's log lines, and installed once more keeps its log; its removal
-# leaves the machine as before 1.0. The
+# leaves the machine as before 1.0. 2.0 failing to place its uninstaller and
+# log (1.0's log held open) leaves 1.0's uninstaller, log and entry, which
+# still remove 1.0. The first upgrade runs as on Windows 98, whose moves
+# cannot replace a file in one step. The
 # product's folders and keys have levels of their own above them (recorded
 # only by the run that created them) and a shared file (counted once
 # however often it is installed).
@@ -116,10 +119,15 @@ remove_silently() {
 
 # Start-up itself creates the shell folders the prefix lacks: a run of the
 # plain program (no package; it only says so) makes them before the snapshot.
-qm_start plain "$QM_EXE"
-qm_robot wait Quillmount
-qm_robot click Quillmount OK
-qm_finish plain >/dev/null
+# As on Windows 98 it names some of them differently.
+cp "$QM_EXE" "$QM_TMP/plain98.exe"
+qm_reg_add 'HKCU\Software\Wine\AppDefaults\plain98.exe' Version REG_SZ win98
+for plain in "$QM_EXE" "$QM_TMP/plain98.exe"; do
+    qm_start plain "$plain"
+    qm_robot wait Quillmount
+    qm_robot click Quillmount OK
+    qm_finish plain >/dev/null
+done
 snapshot "$QM_TMP/before"
 
 qm_log "1.0, then 2.0 failing over it"
@@ -145,9 +153,36 @@ qm_assert_eq "" "$(set_aside_left)" "left in the temporary folder"
 rm "$target/cache/x.tmp" "$target/cache/y.tmp"
 remove_silently "after removing 1.0 rolled back to"
 
-qm_log "1.0, then 2.0 over it, then removal"
+qm_log "1.0, then 2.0 over it with 1.0's log held open"
 install_v1
-install_silently "$QM_TMP/setup2.exe"
+cp "$target/uninstall.exe" "$QM_TMP/v1.exe"
+ready=$QM_TMP/ready release=$QM_TMP/release
+qm_start holder "$QM_TOOLS/holder.exe" "$(qm_winpath "$ready")" "$(qm_winpath "$release")" \
+    'C:\Program Files\Lifecycle Maker\Lifecycle\uninstall.log'
+for _ in $(seq 1 200); do [ -f "$ready" ] && break; sleep 0.05; done
+qm_assert_file "$ready"
+qm_start setup "$QM_TMP/setup2.exe" S
+qm_robot wait 'Lifecycle 2.0 Setup'
+qm_assert_contains "$(qm_robot text 'Lifecycle 2.0 Setup' 65535)" 'some items could not be installed' "end message"
+qm_robot click 'Lifecycle 2.0 Setup' OK
+qm_assert_eq 2 "$(qm_finish setup 60)" "exit code of the upgrade that cannot write its log"
+: >"$release"
+qm_finish holder >/dev/null
+cmp "$QM_TMP/v1.log" "$target/uninstall.log" || qm_fail "1.0's log changed"
+cmp "$QM_TMP/v1.exe" "$target/uninstall.exe" || qm_fail "1.0's uninstaller replaced"
+qm_assert_eq 'C:\Program Files\Lifecycle Maker\Lifecycle\uninstall.exe' \
+    "$(qm_reg_query "$KEY_ENTRY\\Lifecycle" UninstallString)" "uninstall entry"
+qm_assert_eq "" "$(find "$target" -name '*.qmnew')" "side files left"
+# What only 2.0 brought is known to no log: the removal of 1.0 leaves it.
+rm "$target/added.txt" "$target/zblock.txt"
+remove_silently "after removing 1.0 kept by a failed upgrade"
+
+qm_log "1.0, then 2.0 over it as on Windows 98, then removal"
+install_v1
+cp "$QM_TMP/setup2.exe" "$QM_TMP/setup98.exe"
+qm_reg_add 'HKCU\Software\Wine\AppDefaults\setup98.exe' Version REG_SZ win98
+install_silently "$QM_TMP/setup98.exe"
+qm_assert_eq "" "$(find "$target" -name '*.qmnew')" "side files left"
 for gone in legacy.txt plugins cache/x.tmp cache/y.tmp; do qm_assert_no_file "$target/$gone"; done
 for kept in dropped.txt added.txt cache/z.dat zblock.txt; do qm_assert_file "$target/$kept"; done
 qm_assert_eq 'keep 2' "$(tr -d '\r' <"$target/keep.txt")" "upgraded file"

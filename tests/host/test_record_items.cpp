@@ -181,12 +181,28 @@ TEST(RecordItems, WhatIsPutDecodesToTheSameItems) {
     roundTrip(RECORD_COMPONENT, ComponentItems{.name = "Docs", .conditions = {2, run, sizeof run}});
     EXPECT_EQ(out.component.conditions.count, 2u);
     EXPECT_STREQ(NextText(out.component.conditions.first), "b=2");
+
+    r = roundTrip(RECORD_SCOPE, ScopeItems{.flags = SCOPE_CURRENT_USER});
+    EXPECT_EQ(r.type, 21);
+    EXPECT_EQ(r.length, 1u);
+    EXPECT_EQ(r.payload[0], 1);
+    EXPECT_EQ(out.scope.flags, SCOPE_CURRENT_USER);
     ReleaseByteBuffer(b);
+}
+
+// SCOPE is one flags byte; an empty payload does not decode.
+TEST(RecordItems, ScopeIsOneByte) {
+    Payload scope;
+    scope.Raw({1});
+    RecordItems items;
+    ASSERT_TRUE(DecodeRecord(scope.Record(RECORD_SCOPE), items));
+    EXPECT_EQ(items.scope.flags, 1);
+    ExpectEveryCutFails(scope, RECORD_SCOPE);
 }
 
 // Records of types this program does not know carry no items to check.
 TEST(RecordItems, UnknownTypesDecodeWithoutItems) {
     const BYTE junk[] = {1, 2, 3};
     RecordItems items;
-    for (LONG type : {0, 21, 42, -2}) EXPECT_TRUE(DecodeRecord(ScriptRecord{type, 3, junk}, items)) << type;
+    for (LONG type : {0, 22, 42, -2}) EXPECT_TRUE(DecodeRecord(ScriptRecord{type, 3, junk}, items)) << type;
 }

@@ -230,6 +230,37 @@ static void CheckUninstallEntry(CaseRun& run) {
     Expect(true, "e,2,\"%s\",1", key);
 }
 
+// A product for the current user alone: the association and the uninstall
+// entry go under HKEY_CURRENT_USER, none of it under HKEY_LOCAL_MACHINE, and
+// the log lines name root 1 with the full key, so removal needs no more.
+static void CheckPerUser(CaseRun& run) {
+    char ext[48], cls[80], key[300], name[64];
+    snprintf(ext, sizeof ext, "%s-user", extension);
+    snprintf(cls, sizeof cls, "%s.User", className);
+    snprintf(name, sizeof name, "QmRegTest-%lu-user", GetCurrentProcessId());
+    app.perUser = 1;
+    run.Check(WriteFileAssociation(ext, cls, "", "User document", "", "open.exe", "", 0), "per-user", 0,
+              "association written");
+    app.productKeyName = name;
+    WriteUninstallEntry("C:\\Quill\\uninstall.exe");
+    app.perUser = 0;
+    struct { const char* key; const char* arg; const char* value; const char* text; } values[] = {
+        {"Software\\Classes\\%s", ext, "", cls},
+        {"Software\\Classes\\%s", cls, "", "User document"},
+        {"Software\\Classes\\%s\\shell\\open\\command", cls, "", "open.exe"},
+        {"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s", name, "DisplayName", "Quill Registry Test"},
+    };
+    int i = 0;
+    for (auto& v : values) {
+        snprintf(key, sizeof key, v.key, v.arg);
+        run.Same(TextValue(HKEY_CURRENT_USER, key, v.value), v.text, "per-user-value", i);
+        run.Check(!KeyExists(HKEY_LOCAL_MACHINE, key), "per-user-machine", i++, key);
+    }
+    Expect(true, "e,1,\"Software\\Classes\\%s\",1", ext);
+    Expect(true, "e,1,\"Software\\Classes\\%s\",1", cls);
+    Expect(true, "e,1,\"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s\",1", name);
+}
+
 // Deleting values and keys, as removal does for c and e lines.
 static void CheckDeletion(CaseRun& run) {
     char deep[256], hex[256], tree[256], key[300];
@@ -271,6 +302,14 @@ static void Cleanup() {
     snprintf(key, sizeof key, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QmRegTest-%lu",
              GetCurrentProcessId());
     DeleteRegistryKey(HKEY_LOCAL_MACHINE, key, true);
+    lstrcatA(key, "-user");
+    DeleteRegistryKey(HKEY_CURRENT_USER, key, true);
+    const char* userClasses[] = {"Software\\Classes\\%s-user", "Software\\Classes\\%s.User"};
+    const char* names[] = {extension, className};
+    for (int i = 0; i < 2; ++i) {
+        snprintf(key, sizeof key, userClasses[i], names[i]);
+        DeleteRegistryKey(HKEY_CURRENT_USER, key, true);
+    }
 }
 
 int main() {
@@ -290,6 +329,7 @@ int main() {
     CheckEntries(run);
     CheckAssociations(run);
     CheckUninstallEntry(run);
+    CheckPerUser(run);
 
     CloseHandle(app.rollbackLogFile);
     static char got[16384];

@@ -1,0 +1,21 @@
+// Moving a file over another and reading a file's size and write time in a
+// way every supported system offers: the 9x family has no working
+// MoveFileExA (Windows 95 lacks GetFileAttributesExA as well), so neither is
+// imported by the program.
+#ifndef QM_SYSTEM_FILE_MOVES_H
+#define QM_SYSTEM_FILE_MOVES_H
+
+#include "util/platform.h"
+
+#ifdef _WIN32
+// Moves source to target, replacing a target that exists (also across
+// drives). On the NT family the replacement is one step; on the 9x family
+// the target is deleted first. False when the move failed.
+bool MoveReplacing(const char* source, const char* target);
+
+// The file's size and last write time; false when it does not exist or is a
+// folder.
+bool ReadFileFacts(const char* path, DWORD64* size, FILETIME* written);
+#endif
+
+#endif
