@@ -41,7 +41,9 @@ struct FilePhase {
     BYTE* buffer;           // DATA_PIECE bytes of inflated data on their way out
     StringList components;  // the path component list of the current group
     const FileGroup* group;
-    BYTE* inflated;         // the current entry's data, inflated by the helper
+    ProgramView scout;      // a window of its own for the look ahead
+    DWORD aheadAt;          // the next entry to look at for the helpers
+    DWORD aheadGroupEnd;    // the end of its group
 };
 
 static bool ComponentDisabled(const char* name) {
@@ -238,9 +240,13 @@ static HWND EntryBar(const FilePhase& phase, const FileEntry& entry) {
 // piece into the phase's buffer. 0, or the error of the failed write.
 static DWORD StreamData(FilePhase& phase, HANDLE file, const FileEntry& entry) {
     DataSink sink = {file, 0};
-    if (phase.inflated) return WriteAll(&sink, phase.inflated, entry.size) ? 0 : sink.error;
     bool packed = (entry.flags & ENTRY_COMPRESSED) != 0;
-    InflateJob job = {0, phase.buffer, DATA_PIECE, entry.size, 0, false, WriteAll, &sink};
+    DWORD produced = 0;
+    const BYTE* inflated = packed ? TakeInflated(entry, &produced) : 0;
+    if (inflated)
+        return WriteAll(&sink, inflated, produced) && WriteZeros(phase, sink, entry.size - produced) ? 0
+                                                                                                   : sink.error;
+    InflateJob job = {0, phase.buffer, DATA_PIECE, entry.size, 0, false, WriteAll, &sink, {}, 0};
     if (packed && !InflateStart(job)) return ERROR_NOT_ENOUGH_MEMORY;
     HWND bar = EntryBar(phase, entry);
     DWORD base = bar ? ProgressPosition(bar) : 0;
@@ -372,8 +378,6 @@ static EntryOutcome CopyFileEntry(FilePhase& phase, const FileEntry& entry, cons
         return opened == OPEN_SKIP ? ENTRY_DONE : ENTRY_STOP;
     }
     WriteOutcome written = WriteData(phase, to.file, entry, path);
-    MemRelease(phase.inflated);
-    phase.inflated = 0;
     if (written == WRITE_DONE) {
         // Written in place over a longer file: what lies beyond goes.
         if (existed && !to.side && !to.temporary) SetEndOfFile(to.file);
@@ -408,42 +412,58 @@ static char* EntryPath(const FilePhase& phase, const FileEntry& entry) {
     return ListJoinAsPath(phase.components, last, entry.name);
 }
 
-// Reads the entry at `at`; with peek, only from what the window holds now
-// (so names read before stay valid).
-static bool ReadEntryAt(FilePhase& phase, DWORD at, DWORD groupEnd, FileEntry& entry, bool peek) {
+// Reads the entry at `at` through view (the worker's, or the look ahead's,
+// which moves without touching names the worker has read).
+static bool ReadEntryAt(ProgramView& view, DWORD at, DWORD groupEnd, FileEntry& entry) {
     DWORD available = 0;
-    DWORD offset = phase.view->packageStart + at;
     DWORD want = groupEnd - at < ENTRY_HEAD_MAX ? groupEnd - at : ENTRY_HEAD_MAX;
-    const BYTE* bytes = peek ? PeekBytes(*phase.view, offset, &available)
-                             : ViewBytes(*phase.view, offset, want, &available);
+    const BYTE* bytes = ViewBytes(view, view.packageStart + at, want, &available);
     return bytes && ReadFileEntryHead(bytes, available, at, groupEnd, entry);
 }
 
-static bool ReadGroupAt(FilePhase& phase, DWORD at, FileGroup& group) {
+// The look ahead reads heads where the worker's window already holds them
+// (pages it touches anyway) and through its own window beyond.
+static bool ReadEntryAhead(FilePhase& phase, DWORD at, DWORD groupEnd, FileEntry& entry) {
+    DWORD available = 0;
+    const BYTE* bytes = PeekBytes(*phase.view, phase.view->packageStart + at, &available);
+    return (bytes && ReadFileEntryHead(bytes, available, at, groupEnd, entry)) ||
+           ReadEntryAt(phase.scout, at, groupEnd, entry);
+}
+
+static bool ReadGroupAt(const FilePhase& phase, ProgramView& view, DWORD at, FileGroup& group) {
     DWORD available = 0;
     DWORD want = phase.tableEnd - at < ENTRY_HEAD_MAX ? phase.tableEnd - at : ENTRY_HEAD_MAX;
     const BYTE* bytes = at >= phase.tableBegin && at < phase.tableEnd
-                            ? ViewBytes(*phase.view, phase.view->packageStart + at, want, &available)
+                            ? ViewBytes(view, view.packageStart + at, want, &available)
                             : 0;
     return bytes && ReadFileGroupHead(bytes, available, at, phase.tableEnd, group);
 }
 
-// Large compressed files are inflated in pairs: the worker inflates one
-// while the helper inflates the next, whose data is then ready when the
-// worker reaches it. Only a few entries ahead are looked at.
+// The helpers inflate the large compressed files ahead of the worker, from
+// the entry after this one on, through the groups that follow, in table
+// order; the look stops at a large file no buffer is free for and goes on
+// from there at the next entry. Files the worker has passed are dropped.
 static void PrepareInflation(FilePhase& phase, const FileEntry& entry) {
-    MemRelease(phase.inflated);
-    phase.inflated = TakeInflated(entry);
-    if (phase.inflated || !WorthInflatingAhead(entry)) return;
-    DWORD at = entry.next;
-    for (int look = 0; look < 16 && at < phase.group->end; ++look) {
-        FileEntry next;
-        if (!ReadEntryAt(phase, at, phase.group->end, next, true)) return;
-        if (WorthInflatingAhead(next)) {
-            InflateAhead(next, phase.view->mapping, phase.view->packageStart + EntryDataAt(next));
-            return;
+    DropInflatedBefore(EntryDataAt(entry));
+    if (!HelpersUsable()) return;
+    if (phase.aheadAt < entry.next) {
+        phase.aheadAt = entry.next;
+        phase.aheadGroupEnd = phase.group->end;
+    }
+    while (phase.aheadAt < phase.tableEnd) {
+        if (phase.aheadAt >= phase.aheadGroupEnd) {
+            FileGroup group;
+            if (!ReadGroupAt(phase, phase.scout, phase.aheadGroupEnd, group)) return;
+            phase.aheadAt = group.entries;
+            phase.aheadGroupEnd = group.end;
+            continue;
         }
-        at = next.next;
+        FileEntry next;
+        if (!ReadEntryAhead(phase, phase.aheadAt, phase.aheadGroupEnd, next)) return;
+        if (WorthInflatingAhead(next) &&
+            !InflateAhead(next, phase.view->mapping, phase.view->packageStart + EntryDataAt(next)))
+            return;
+        phase.aheadAt = next.next;
     }
 }
 
@@ -454,7 +474,7 @@ static bool CopyGroupEntries(FilePhase& phase) {
         if (!KeepGoing()) return false;
         ShowProgress(ProgressPercent(at - phase.tableBegin, phase.tableLength));
         FileEntry entry;
-        if (!ReadEntryAt(phase, at, group.end, entry, false) || entry.depth > MAX_ENTRY_DEPTH) {
+        if (!ReadEntryAt(*phase.view, at, group.end, entry) || entry.depth > MAX_ENTRY_DEPTH) {
             app.installWithoutErrors = 0;
             return false;
         }
@@ -505,10 +525,10 @@ bool FileTableIsSound(ProgramView& view) {
     if (!LocateTable(view, phase)) return false;
     for (DWORD at = phase.tableBegin; at < phase.tableEnd;) {
         FileGroup group;
-        if (!ReadGroupAt(phase, at, group)) return false;
+        if (!ReadGroupAt(phase, view, at, group)) return false;
         for (DWORD e = group.entries; e < group.end;) {
             FileEntry entry;
-            if (!ReadEntryAt(phase, e, group.end, entry, false) || entry.depth > MAX_ENTRY_DEPTH ||
+            if (!ReadEntryAt(view, e, group.end, entry) || entry.depth > MAX_ENTRY_DEPTH ||
                 NameCannotExist(entry.name))
                 return false;
             e = entry.next;
@@ -521,6 +541,7 @@ bool FileTableIsSound(ProgramView& view) {
 bool CopyPackageFiles(ProgramView& view) {
     FilePhase phase = {};
     phase.view = &view;
+    phase.scout = {view.mapping, view.size, view.packageStart, 0, 0, 0};
     phase.buffer = (BYTE*)MemAlloc(DATA_PIECE);
     bool goOn = phase.buffer && LocateTable(view, phase) && ListCreate(phase.components, LIST_GROWTH);
     if (!goOn) app.installWithoutErrors = 0;
@@ -531,19 +552,18 @@ bool CopyPackageFiles(ProgramView& view) {
             break;
         }
         FileGroup group;
-        if (!ReadGroupAt(phase, at, group)) {
+        if (!ReadGroupAt(phase, view, at, group)) {
             app.installWithoutErrors = 0;
             goOn = false;
             break;
         }
         phase.group = &group;
         if (!ComponentDisabled(group.component)) goOn = CopyGroup(phase);
-        DiscardInflated();
-        MemRelease(phase.inflated);
-        phase.inflated = 0;
         ListClear(phase.components);
         at = group.end;
     }
+    StopInflatingAhead();
+    if (phase.scout.window) UnmapViewOfFile(phase.scout.window);
     KeepInflateStream(false);
     ListDestroy(phase.components);
     MemRelease(phase.buffer);

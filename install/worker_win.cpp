@@ -209,8 +209,11 @@ static void End(InstallRun& run) {
     MemRelease(run.stubPath);
 }
 
+// Only the shortcuts need COM on this thread; starting OLE makes a hidden
+// window and costs a product without shortcuts more than its files do.
 DWORD WINAPI InstallWorkerThread(void* pageWindow) {
-    OleInitialize(0);
+    bool ole = ListCount(app.shortcuts) > 0;
+    if (ole) OleInitialize(0);
     MSG msg;
     PeekMessageA(&msg, 0, WM_USER, WM_USER, PM_NOREMOVE);
     OpenWorkerView((HWND)pageWindow);
@@ -218,7 +221,7 @@ DWORD WINAPI InstallWorkerThread(void* pageWindow) {
     if (Start(run)) run.finished = RunPhases(run);
     End(run);
     CloseWorkerView();
-    OleUninitialize();
+    if (ole) OleUninitialize();
     ReleaseThreadTexts();
     return 0;
 }

@@ -27,6 +27,8 @@ struct InflateJob {
     bool ended;      // the stream ended, broke, or reached the limit
     InflateSink sink;
     void* context;
+    BYTE header[2];   // the zlib header, checked once both bytes came
+    BYTE headerSeen;
 };
 // False when zlib cannot start.
 bool InflateStart(InflateJob& job);

@@ -9,13 +9,20 @@
 #include "util/heap.h"
 #include "util/run_log.h"
 
+// A silent run shows no page: the rich edit library (the licence and
+// readme pages) and the language names (the language page) are bound and
+// gathered only for a run with a user interface. Loading the library and
+// the code pages the names come in costs a silent run more than it spends
+// on a small product's files.
 static bool StartUp() {
     if (!RunStage(0)) return false;
-    RunStage(2);
     const int ordered[] = {5, 3, 4, 6};
     for (int stage : ordered)
         if (!RunStage(stage)) return false;
     RunStage(7);
+    if (SilentSwitchGiven() && !LogPathGiven()) return true;
+    if (!LoadRichEditLibrary()) return false;
+    RunStage(2);
     return true;
 }
 

@@ -26,9 +26,12 @@ static bool BindLibraries() {
     if (!LoadSecurityFunctions()) return Fail("Error loading %s library.", "advapi32.dll");
     if (!BindArrayFunctions()) return Fail("Error loading %s library.", "commctl32.dll");
     if (!LoadShellFolderFunctions()) return Fail("Error loading %s library.", "shell32.dll");
-    app.richEditLibrary = LoadLibraryA("RichEd32.Dll");
-    if (!app.richEditLibrary) return Fail("Error loading %s library.", "riched32.dll");
     return true;
+}
+
+bool LoadRichEditLibrary() {
+    if (!app.richEditLibrary) app.richEditLibrary = LoadLibraryA("RichEd32.Dll");
+    return app.richEditLibrary ? true : Fail("Error loading %s library.", "riched32.dll");
 }
 
 static bool Stage0() {

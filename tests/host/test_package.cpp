@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cases/package_maker.h"
 #include "cases/script_maker.h"
@@ -308,7 +311,7 @@ bool Collect(void* context, const BYTE* data, DWORD length) {
 // Feeds source in pieces of `piece` bytes, then the finishing call.
 bool Stream(const Bytes& source, DWORD piece, DWORD room, DWORD limit, Collected& out, InflateJob& job) {
     static BYTE buffer[4096];
-    job = InflateJob{0, buffer, room, limit, 0, false, Collect, &out};
+    job = InflateJob{0, buffer, room, limit, 0, false, Collect, &out, {}, 0};
     EXPECT_TRUE(InflateStart(job));
     bool ok = true;
     for (size_t at = 0; ok && at < source.size(); at += piece) {
@@ -364,4 +367,82 @@ TEST(InflateStream, LimitsDamageAndRefusal) {
     refused.refuseAfter = 3;
     EXPECT_FALSE(Stream(sync, 5000, 4096, (DWORD)text.size(), refused, job));
     EXPECT_EQ(refused.bytes.size(), 3u * 4096);
+}
+
+// The decompressor inflates the deflate data raw and checks the two header
+// bytes itself; whatever the damage, it must yield exactly what zlib's own
+// checked inflation of the whole stream yields, byte for byte and in length.
+namespace {
+Bytes ZlibReference(const Bytes& source, size_t room) {
+    Bytes out(room);
+    z_stream s = {};
+    inflateInit(&s);
+    s.next_out = out.data();
+    s.avail_out = (uInt)room;
+    for (size_t at = 0, left = source.size();;) {
+        size_t piece = left < 4096 ? left : 4096;
+        s.next_in = (Bytef*)source.data() + at;
+        s.avail_in = (uInt)piece;
+        int r = inflate(&s, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (r == Z_NEED_DICT || r == Z_DATA_ERROR || r == Z_STREAM_ERROR || left == 0) break;
+        at += piece;
+        left -= piece;
+    }
+    out.resize(room - s.avail_out);
+    inflateEnd(&s);
+    return out;
+}
+
+// Sets the header's check bits so that only the named fault remains.
+void Header(Bytes& b, BYTE method, BYTE flags) {
+    b[0] = method;
+    b[1] = (BYTE)(flags & 0xE0);
+    b[1] = (BYTE)(b[1] + (31 - ((b[0] << 8) | b[1]) % 31) % 31);
+}
+}  // namespace
+
+TEST(Decompress, DamageYieldsWhatZlibsCheckedInflationYields) {
+    Bytes text = Text(120000);
+    Bytes sync = DeflateToSyncFlush(text.data(), text.size());
+    Bytes whole = DeflateComplete(text.data(), text.size());
+    std::vector<std::pair<std::string, Bytes>> cases;
+    cases.push_back({"intact", sync});
+    Bytes b = sync;
+    b[1] ^= 1;
+    cases.push_back({"header check bits", b});
+    b = sync, Header(b, 0x77, 0);
+    cases.push_back({"not deflate", b});
+    b = sync, Header(b, 0x88, 0);
+    cases.push_back({"window over 32 KiB", b});
+    b = sync, Header(b, 0x78, 0x20);
+    cases.push_back({"preset dictionary", b});
+    b = sync, Header(b, 0x08, 0);
+    cases.push_back({"smallest window", b});
+    b = whole;
+    b[b.size() - 1] ^= 0x40;
+    cases.push_back({"complete stream, wrong trailer", b});
+    cases.push_back({"one byte", Bytes(sync.begin(), sync.begin() + 1)});
+    cases.push_back({"header only", Bytes(sync.begin(), sync.begin() + 2)});
+    DWORD seed = 777;
+    for (int i = 0; i < 60; ++i) {
+        b = sync;
+        seed = seed * 1103515245 + 12345;
+        size_t at = 2 + (seed >> 8) % (sync.size() - 2);
+        b[at] ^= (BYTE)(1 + (seed >> 24) % 255);
+        if (i % 4 == 3) b.resize(at);  // cut short as well
+        cases.push_back({"damage at " + std::to_string(at), b});
+    }
+    for (auto& [name, source] : cases) {
+        Bytes want = ZlibReference(source, text.size());
+        Bytes out(text.size(), 0);
+        LONG got = Decompress(source.data(), (LONG)source.size(), out.data(), (DWORD)out.size(), 0, 0);
+        ASSERT_EQ(got, (LONG)want.size()) << name;
+        EXPECT_EQ(0, memcmp(out.data(), want.data(), want.size())) << name;
+        for (DWORD piece : {1u, 1000u, 1u << 20}) {
+            Collected streamed;
+            InflateJob job;
+            EXPECT_TRUE(Stream(source, piece, 4096, (DWORD)text.size(), streamed, job)) << name;
+            EXPECT_EQ(streamed.bytes, want) << name << ", pieces of " << piece;
+        }
+    }
 }

@@ -23,7 +23,10 @@ static void CheckStages(CaseRun& run) {
     run.SameNumber(app.exitPage, -1, "stage0", 5);
     run.Check(app.languages && app.variableNames && app.images && app.componentGroups, "stage0", 6, "containers");
     run.Check(app.messagesB[97] && app.pages[12].texts[0] && app.pages[0].runs, "stage0", 7, "tables");
-    run.Check(app.richEditLibrary != 0, "stage0", 8, "rich edit loaded");
+    run.Check(app.richEditLibrary == 0, "stage0", 8, "rich edit left to a run with pages");
+    run.Check(LoadRichEditLibrary() && app.richEditLibrary != 0, "stage0", 9, "rich edit loaded");
+    HMODULE loaded = app.richEditLibrary;
+    run.Check(LoadRichEditLibrary() && app.richEditLibrary == loaded, "stage0", 10, "bound once");
     run.Same(MessageText(app.messagesA, 0), 0, "message-text", 0);
     ListSet(app.messagesA[9], 3, "three");
     ListSet(app.messagesA[7], 3, "drei");
