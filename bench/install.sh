@@ -6,6 +6,8 @@
 #   large  8 files of 25 MiB (200 MiB)
 # and these contenders:
 #   ours   the quillpack-made setup program, silent switch S
+#   bare   the same without uninstall support: no uninstaller, log or
+#          uninstall entry, which is all the other installer's script does
 #   nsis   makensis's zlib installer of the same tree, /S
 #   plain  a small program of ours that copies the unpacked tree with
 #          CreateFile/ReadFile/WriteFile: what creating the files costs at
@@ -46,7 +48,7 @@ BASE=${BASE:-}
 . bench/common.sh
 need_makensis
 mkdir -p "$WORK"
-CONTENDERS="${CONTENDERS:-ours nsis plain}${BASE:+ base}"
+CONTENDERS="${CONTENDERS:-ours bare nsis plain}${BASE:+ base}"
 for kind in $PAYLOADS; do
     # The payloads of the builder benchmark, made by its generator.
     [ -d "$DATA/$kind" ] || python3 bench/make_payloads.py "$kind" "$DATA/$kind"
@@ -54,6 +56,8 @@ for kind in $PAYLOADS; do
     ln -s "$DATA/$kind" "$WORK/$kind"
     printf '[product]\nname = "Bench"\nuninstall = true\n[[files]]\nsource = "%s"\n' "$kind" >"$WORK/$kind.toml"
     (cd "$WORK" && "$QP" build "$kind.toml" -o "$kind-ours.exe" -q --time 1000000000)
+    sed 's/^uninstall = true/uninstall = false/' "$WORK/$kind.toml" >"$WORK/$kind-bare.toml"
+    (cd "$WORK" && "$QP" build "$kind-bare.toml" -o "$kind-bare.exe" -q --time 1000000000)
     [ -z "$BASE" ] || (cd "$WORK" && "$QP" build "$kind.toml" -o "$kind-base.exe" -q --time 1000000000 --stub "$BASE")
     cat >"$WORK/$kind-install.nsi" <<NSI
 Name "Bench"
@@ -148,6 +152,11 @@ for column in 1 2; do
                 awk -v c=$column '{ printf "%.6f\n", $c / $(c + 2) }' >"$WORK/ratio.txt"
             printf '%-7s %-11s %s\n' "$kind" "ours/$other" "$(stats "$WORK/ratio.txt" 1)"
         done
+        if [[ " $CONTENDERS " == *" bare "* && " $CONTENDERS " == *" nsis "* ]]; then
+            paste "$WORK/bare-$kind.times" "$WORK/nsis-$kind.times" |
+                awk -v c=$column '{ printf "%.6f\n", $c / $(c + 2) }' >"$WORK/ratio.txt"
+            printf '%-7s %-11s %s\n' "$kind" "bare/nsis" "$(stats "$WORK/ratio.txt" 1)"
+        fi
     done
 done
 echo
