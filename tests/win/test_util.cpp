@@ -7,6 +7,7 @@
 #include "cases/util_cases.h"
 #include "startup/mode.h"
 #include "util/disk.h"
+#include "util/charcase.h"
 #include "util/messages.h"
 #include "util/run_log.h"
 #include "win/check.h"
@@ -96,12 +97,23 @@ static void RunLogCases(CaseRun& run, const char* root) {
              "run-log", 2);
 }
 
+// The folding of a single character answers as the system's does for every
+// byte of the code page, the ASCII ones it folds itself included.
+static void RunFoldingCases(CaseRun& run) {
+    for (int c = 1; c < 256; ++c) {
+        char system[2] = {(char)c, 0};
+        CharUpperA(system);
+        run.SameNumber((BYTE)UpperChar((char)c), (BYTE)system[0], "upper-char", c);
+    }
+}
+
 int main() {
     CaseRun run{PrintFailure, 0};
     run.Check(HeapStart(), "heap", 0, "private heap created");
     run.Check(BindArrayFunctions(), "arrays", 0, "all 21 entry points bound");
     run.Check(BindArrayFunctions(), "arrays", 1, "binding twice succeeds at once");
     RunAllUtilCases(run);
+    RunFoldingCases(run);
     RunCommandLineCases(run);
     RunOptionCases(run);
     RunLogPathCases(run);
