@@ -38,13 +38,15 @@ name = "Installed"
 data = "1"
 TOML
 printf 'first\n' >"$src/app/a.txt"
-# Large enough that the killer catches it half-written.
-seq 1 6000000 >"$src/app/big.dat"
+# Large enough that the killer catches it half-written: beyond what is
+# inflated ahead in one piece (64 MiB), the worker inflates and writes it
+# piece by piece, so the file grows while the killer watches.
+seq 1 10000000 >"$src/app/big.dat"
 printf 'last\n' >"$src/last/z.txt"
 qm_pack "$src/project.toml" "$QM_TMP/setup1.exe"
 cp "$src/app/big.dat" "$QM_TMP/big1.dat"
 # The second version: other content, packaged a day later (so "newer").
-seq 2 6000001 >"$src/app/big.dat"
+seq 2 10000001 >"$src/app/big.dat"
 "$QM_PACK" build "$src/project.toml" -o "$QM_TMP/setup2.exe" -q --time $((QM_PACK_TIME + 86400)) ||
     qm_fail "quillpack build of the second version"
 
