@@ -16,8 +16,10 @@
 #          setup program (an earlier build), to measure a change of ours
 # One prefix and a warm Wine server for everything; the target folders are
 # removed before each run. A round runs every contender once on each
-# payload; the order of the contenders turns by one from round to round, so
-# none always runs first or after the same neighbour. Runs on this machine
+# payload, in an order shuffled for each round and payload (the same
+# shuffles every time the benchmark runs), so none always runs first or after
+# the same neighbour: a run after another's large write may pay for it, and
+# turning a fixed order keeps every contender's neighbour. Runs on this machine
 # come out bimodal (a wake-up on the other core, a write that waits for the
 # disk), so one round says little: the figures are the medians of ROUNDS
 # rounds (at least 7) and, for each comparison, the median of the per-round
@@ -112,13 +114,12 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 # for starting it: a Notepad kept open holds it for the whole benchmark.
 wine notepad >/dev/null 2>&1 </dev/null &
 wine "$PLAIN" >/dev/null 2>&1 </dev/null || true
-set -- $CONTENDERS
 for round in $(seq "$ROUNDS"); do
-    echo "round $round of $ROUNDS: $*" >&2
     for kind in $PAYLOADS; do
-        for who in "$@"; do run "$who" "$kind"; done
+        order=$(printf '%s\n' $CONTENDERS | shuf --random-source=<(yes "$round $kind"))
+        echo "round $round of $ROUNDS, $kind:" $order >&2
+        for who in $order; do run "$who" "$kind"; done
     done
-    set -- "${@:2}" "$1"
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
