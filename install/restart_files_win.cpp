@@ -3,6 +3,7 @@
 // names, else an entry in the "[Rename]" section of wininit.ini.
 #include "install/restart_files.h"
 
+#include "system/file_moves.h"
 #include "system/registry_ops.h"
 #include "install/rename_section.h"
 #include "util/heap.h"
@@ -12,19 +13,10 @@ static const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\
 // Larger than any wininit.ini the system keeps; anything bigger is not ours to map.
 static const DWORD kLargestWininit = 16u << 20;
 
-typedef BOOL(WINAPI* MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
-
-// The 9x family exports MoveFileExA but cannot delay a move; asking only the
-// NT family gives the same answers there and lets a system that merely poses
-// as 9x take the 9x way.
+// The 9x family cannot delay a move.
 static bool MoveAtRestart(const char* source, const char* target) {
-    if (GetVersion() & 0x80000000) return false;
-    HMODULE kernel = LoadLibraryA("kernel32.dll");
-    if (!kernel) return false;
-    MoveFileExFunction move = (MoveFileExFunction)(void*)GetProcAddress(kernel, "MoveFileExA");
-    BOOL moved = move && move(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT);
-    FreeLibrary(kernel);
-    return moved != FALSE;
+    MoveFileExFunction move = NtMoveFileEx();
+    return move && move(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 static bool MoveByRunOnce(const char* source, const char* target) {

@@ -8,6 +8,12 @@
 #include "util/platform.h"
 
 #ifdef _WIN32
+typedef BOOL(WINAPI* MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
+// MoveFileExA on the NT family, null elsewhere: the 9x family exports it
+// only as a stub that fails, and a system that poses as 9x takes the 9x way
+// too, so that way is exercised where it can be.
+MoveFileExFunction NtMoveFileEx();
+
 // Moves source to target, replacing a target that exists (also across
 // drives). On the NT family the replacement is one step; on the 9x family
 // the target is deleted first. False when the move failed.

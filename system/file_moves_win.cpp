@@ -1,11 +1,7 @@
 // Moving over an existing file and reading a file's facts on every system.
 #include "system/file_moves.h"
 
-typedef BOOL(WINAPI* MoveFileExFunction)(LPCSTR, LPCSTR, DWORD);
-
-// The 9x family exports MoveFileExA only as a stub that fails; a system that
-// poses as 9x takes the 9x way too, so that way is exercised where it can be.
-static MoveFileExFunction NtMoveFileEx() {
+MoveFileExFunction NtMoveFileEx() {
     if (GetVersion() & 0x80000000) return 0;
     return (MoveFileExFunction)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), "MoveFileExA");
 }
