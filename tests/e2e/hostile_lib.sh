@@ -21,21 +21,7 @@ machine_snapshot() {
 }
 
 # assert_same_machine BEFORE AFTER WHAT: the two snapshots are equal.
-assert_same_machine() {
-    cmp -s "$1" "$2" || {
-        diff "$1" "$2" >&2 || true
-        qm_fail "$3: the machine differs from before"
-    }
-}
-
-# prepare_machine: one run of the bare program makes the shell folders a
-# fresh prefix lacks, so that a snapshot taken next stays as it is.
-prepare_machine() {
-    qm_start plain "$QM_EXE"
-    qm_robot wait Quillmount
-    qm_robot click Quillmount OK
-    qm_finish plain >/dev/null
-}
+assert_same_machine() { assert_same "$1" "$2" "$3: the machine differs from before"; }
 
 # box_says CAPTION: waits for a message box and prints its text.
 box_says() {

@@ -84,6 +84,30 @@ finish_coded() {
     tr -d '\r\n' <"$QM_TMP/$1.out"
 }
 
+# prepare_machine [PROGRAM]: one run of the bare program (or of PROGRAM, a
+# copy of it) makes the shell folders a fresh prefix lacks, so that a
+# snapshot taken next stays as it is.
+prepare_machine() {
+    qm_start plain "${1:-$QM_EXE}"
+    qm_robot wait Quillmount
+    qm_robot click Quillmount OK
+    qm_finish plain >/dev/null
+}
+
+# snapshot_drive FILE: every file and folder of drive C (sizes of files,
+# modes of all), without the lines that the extended regular expression
+# DRIVE_NOISE matches (the test's own files).
+snapshot_drive() {
+    (cd "$WINEPREFIX/drive_c" && find . \( -type d -printf '%p/ %m\n' \) -o -printf '%p %s %m\n' |
+        LC_ALL=C sort | grep -v -E "${DRIVE_NOISE:-^$}") >"$1"
+}
+
+# assert_same BEFORE AFTER WHAT: the two snapshots are equal, else the test
+# fails with WHAT and their differences.
+assert_same() {
+    diff "$1" "$2" >"$QM_TMP/diff.txt" || qm_fail "$3: $(cat "$QM_TMP/diff.txt")"
+}
+
 # snapshot_registry FILE: the whole registry as the registry editor exports
 # it, in UTF-8, without the keys named in the extended regular expression
 # REGISTRY_NOISE (with their subkeys), which the session changes by itself.

@@ -142,14 +142,7 @@ case_silent_removal() {
     start_coded run 'C:\Program Files\Round Trip ExitOne\uninstall.exe' S
 }
 after_silent_removal() {
-    local one n=0
-    one=$(qm_cdrive 'Program Files/Round Trip ExitOne')
-    # The uninstaller goes by its script once its process has ended.
-    while [ -e "$one" ]; do
-        n=$((n + 1))
-        [ $n -lt 100 ] || qm_fail "left after the silent removal: $(find "$one")"
-        sleep 0.1
-    done
+    wait_gone "$(qm_cdrive 'Program Files/Round Trip ExitOne')"
     wait_copies_gone
     qm_assert_no_file "$(user_shell_dir programs)/Round Trip ExitOne"
     qm_assert_no_file "$(user_shell_dir desktop)/Round Trip ExitOne.lnk"
@@ -171,17 +164,13 @@ case_silent_removal_in_use() {
     start_coded run "$two\\uninstall.exe" S
 }
 after_silent_removal_in_use() {
-    local dir n=0
+    local dir
     dir=$(qm_cdrive 'Program Files/Round Trip ExitTwo')
     qm_assert_contains "$(qm_reg_query "$PENDING" PendingFileRenameOperations)" \
         'Round Trip ExitTwo\main.txt' "deletion waiting for the restart"
     qm_assert_file "$dir/main.txt"
     qm_assert_no_file "$dir/docs"
-    while [ -e "$dir/uninstall.exe" ]; do
-        n=$((n + 1))
-        [ $n -lt 100 ] || qm_fail "the uninstaller did not remove itself"
-        sleep 0.1
-    done
+    wait_gone "$dir/uninstall.exe"
     qm_assert_file "$(qm_cdrive 'Program Files/Common Files/RoundTripShared/a.dat')"
     qm_reg_exists "$KEY_ENTRY\\ExitTwo" && qm_fail "uninstall entry left"
     : >"$release"

@@ -89,15 +89,21 @@ rm -rf "$drive/Full Test"
 qm_reg_delete 'HKCU\Software\FullTest'
 qm_reg_delete "$ENTRY\\FullTest"
 
+# install_with_errors: the setup installs the files, cannot place its
+# uninstaller and says so at the end.
+install_with_errors() {
+    qm_start setup "$QM_TMP/q/setup.exe" S
+    qm_assert_eq 'The installation finished, but some items could not be installed.' "$(box_says "$CAP")" \
+        "notice of an installation with errors"
+    qm_robot click "$CAP" OK
+    qm_assert_eq 2 "$(qm_finish setup 30)" "exit code"
+    cmp -s "$QM_TMP/q/app/big.bin" "$drive/Full Test/big.bin" || qm_fail "big.bin not installed"
+}
+
 qm_log "case: the uninstaller does not fit"
 # Room for the files, not for the uninstaller beside them.
 fill_drive "$drive" $((1048576 + 65536))
-qm_start setup "$QM_TMP/q/setup.exe" S
-qm_assert_eq 'The installation finished, but some items could not be installed.' "$(box_says "$CAP")" \
-    "notice of an installation with errors"
-qm_robot click "$CAP" OK
-qm_assert_eq 2 "$(qm_finish setup 30)" "exit code"
-cmp -s "$QM_TMP/q/app/big.bin" "$drive/Full Test/big.bin" || qm_fail "big.bin not installed"
+install_with_errors
 qm_assert_no_file "$drive/Full Test/uninstall.exe"
 qm_assert_no_file "$drive/Full Test/uninstall.log"
 qm_reg_exists "$ENTRY\\FullTest" && qm_fail "an uninstall entry without its uninstaller"
@@ -117,12 +123,7 @@ rm -rf "$drive/Full Test"
 qm_reg_delete 'HKCU\Software\FullTest'
 qm_reg_delete "$ENTRY\\FullTest"
 fill_drive "$drive" $((pages * 4096))
-qm_start setup "$QM_TMP/q/setup.exe" S
-qm_assert_eq 'The installation finished, but some items could not be installed.' "$(box_says "$CAP")" \
-    "notice of an installation with errors"
-qm_robot click "$CAP" OK
-qm_assert_eq 2 "$(qm_finish setup 30)" "exit code"
-cmp -s "$QM_TMP/q/app/big.bin" "$drive/Full Test/big.bin" || qm_fail "big.bin not installed"
+install_with_errors
 qm_assert_no_file "$drive/Full Test/uninstall.log"
 qm_assert_no_file "$drive/Full Test/uninstall.exe"
 qm_reg_exists "$ENTRY\\FullTest" && qm_fail "an uninstall entry without its log"

@@ -5,7 +5,7 @@
 # The user: the test runs without the power to pass over file permissions
 # (like the Wine processes it starts), and Program Files is read-only, so
 # nothing can be made there; every setup program and probe runs through
-# limited.exe, as a user whose Administrators group counts only to deny;
+# "restricted.exe no-admin", as a user whose Administrators group counts only to deny;
 # every key of HKLM lets Administrators write and everyone else only read.
 # The denial is shown first: the probe can write neither a file nor a folder
 # in Program Files nor a value into HKLM\Software, its Uninstall key or
@@ -41,7 +41,6 @@ chmod 555 "$program_files"
 # The rig's clean-up runs last, with the test's exit status.
 trap 'rc=$?; set +e; chmod 755 "$program_files"; (exit $rc); _qm_end' EXIT
 
-LIMITED=$(qm_winpath "$QM_TOOLS/limited.exe")
 RIGHTS=$(qm_winpath "$QM_TOOLS/rights.exe")
 NAME='PerUser Test'
 KEY=PerUserTest
@@ -54,7 +53,7 @@ target_win="$user_win\\AppData\\Local\\Programs\\$NAME"
 
 # as_user NAME COMMAND-LINE: runs the command line as the limited user, in
 # the background (qm_finish NAME gives its exit code).
-as_user() { qm_start "$1" "$QM_TOOLS/limited.exe" "$2"; }
+as_user() { qm_start "$1" "$QM_TOOLS/restricted.exe" no-admin "$2"; }
 # user_rights ARGS...: what rights.exe says when the limited user runs it.
 user_rights() {
     local line="\"$RIGHTS\"" a
@@ -150,12 +149,7 @@ as_user plain "\"$(qm_winpath "$QM_EXE")\""
 qm_robot wait Quillmount
 qm_robot click Quillmount OK
 qm_finish plain >/dev/null
-# The whole machine: every file and folder of drive C (sizes of files, modes
-# of all) and the whole registry.
-snapshot_drive() {
-    (cd "$WINEPREFIX/drive_c" && find . \( -type d -printf '%p/ %m\n' \) -o -printf '%p %s %m\n' |
-        LC_ALL=C sort) >"$1"
-}
+# The whole machine: every file and folder of drive C and the whole registry.
 # machine_part FILE OUT: the HKEY_LOCAL_MACHINE keys of a registry snapshot.
 machine_part() { awk '/^\[/ { keep = index($0, "[HKEY_LOCAL_MACHINE") == 1 } keep' "$1" >"$2"; }
 snapshot_drive "$QM_TMP/drive-before.txt"
@@ -168,27 +162,19 @@ qm_assert_eq 2 "$(qm_finish machine 60)" "exit code of the machine-wide product"
 qm_assert_contains "$(tr -d '\r' <"$user/machine.log")" 'C:\Program Files\PerUser Test' "the machine product's log"
 rm -f "$user/machine.log"
 snapshot_drive "$QM_TMP/drive-machine.txt"
-diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-machine.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "the failed machine-wide installation left files: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/drive-before.txt" "$QM_TMP/drive-machine.txt" "the failed machine-wide installation left files"
 
 # remove_and_compare: the silent removal by the user, then the drive and the
 # whole registry as before the installation.
 remove_and_compare() {
-    local n=0
     as_user remove "\"$target_win\\uninstall.exe\" S"
     qm_assert_eq 0 "$(qm_finish remove 60)" "exit code of the silent removal"
-    while [ -e "$target" ]; do
-        n=$((n + 1))
-        [ $n -lt 100 ] || qm_fail "left after the removal: $(find "$target")"
-        sleep 0.1
-    done
+    wait_gone "$target"
     wait_copies_gone
     snapshot_drive "$QM_TMP/drive-after.txt"
-    diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" >"$QM_TMP/diff.txt" ||
-        qm_fail "files differ from before the installation: $(cat "$QM_TMP/diff.txt")"
+    assert_same "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" "files differ from before the installation"
     snapshot_registry "$QM_TMP/registry-after.txt"
-    diff "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" >"$QM_TMP/diff.txt" ||
-        qm_fail "the registry differs from before the installation: $(cat "$QM_TMP/diff.txt")"
+    assert_same "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" "the registry differs from before the installation"
 }
 
 # ---- silent installation ------------------------------------------------------------
@@ -216,8 +202,7 @@ qm_assert_contains "$log" "b,\"$target_win\\shared\\qmpu-shared.dat\"" "the shar
 case $log in *$'\ng,'*) qm_fail "shared counts in the log: $log" ;; esac
 snapshot_registry "$QM_TMP/registry-installed.txt"
 machine_part "$QM_TMP/registry-installed.txt" "$QM_TMP/machine-installed.txt"
-diff "$QM_TMP/machine-before.txt" "$QM_TMP/machine-installed.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "the installation changed HKLM: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/machine-before.txt" "$QM_TMP/machine-installed.txt" "the installation changed HKLM"
 
 # ---- installed again, then removed ---------------------------------------------------------
 
@@ -248,6 +233,5 @@ qm_assert_file "$target/main.txt"
 qm_assert_eq "$NAME" "$(qm_reg_query "$USER_ENTRY" DisplayName)" "DisplayName after the wizard"
 snapshot_registry "$QM_TMP/registry-wizard.txt"
 machine_part "$QM_TMP/registry-wizard.txt" "$QM_TMP/machine-wizard.txt"
-diff "$QM_TMP/machine-before.txt" "$QM_TMP/machine-wizard.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "the wizard's installation changed HKLM: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/machine-before.txt" "$QM_TMP/machine-wizard.txt" "the wizard's installation changed HKLM"
 remove_and_compare

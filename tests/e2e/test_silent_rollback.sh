@@ -93,14 +93,10 @@ run_case() {
     rc=$(qm_finish setup 60)
     qm_assert_eq 2 "$rc" "exit code"
     snapshot "$QM_TMP/after"
-    cmp -s "$QM_TMP/before.kept" "$QM_TMP/after.kept" || {
-        diff "$QM_TMP/before.kept" "$QM_TMP/after.kept" >&2 || true
-        qm_fail "stop at $stop by $how: files differ from before the installation"
-    }
-    cmp -s "$QM_TMP/before.keys" "$QM_TMP/after.keys" || {
-        diff "$QM_TMP/before.keys" "$QM_TMP/after.keys" >&2 || true
-        qm_fail "stop at $stop by $how: registry differs from before the installation"
-    }
+    assert_same "$QM_TMP/before.kept" "$QM_TMP/after.kept" \
+        "stop at $stop by $how: files differ from before the installation"
+    assert_same "$QM_TMP/before.keys" "$QM_TMP/after.keys" \
+        "stop at $stop by $how: registry differs from before the installation"
     qm_assert_eq new "$(cat "$target/a-replaced.txt")" "replaced file after the rollback"
 }
 

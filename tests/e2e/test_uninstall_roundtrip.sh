@@ -44,10 +44,6 @@ DRIVE_NOISE='^\./(probe\.log|gate) '
 # In the registry nothing may differ: Wine changes no key by itself while
 # the test runs, and the removal must undo every key and value.
 REGISTRY_NOISE='^$'
-snapshot_drive() {
-    (cd "$WINEPREFIX/drive_c" && find . \( -type d -printf '%p/ %m\n' \) -o -printf '%p %s %m\n' |
-        LC_ALL=C sort | grep -v -E "$DRIVE_NOISE") >"$1"
-}
 snapshot_drive "$QM_TMP/drive-before.txt"
 snapshot_registry "$QM_TMP/registry-before.txt"
 install_product 1 RoundTripOne
@@ -67,8 +63,7 @@ start_uninstaller RoundTripOne
 qm_robot click "$CAP" '&No'
 qm_assert_eq 1 "$(qm_finish uninstall 30)" "exit code after No"
 snapshot_files "$QM_TMP/after-no.txt"
-diff "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "the renamed uninstaller or No changed files: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/installed.txt" "$QM_TMP/after-no.txt" "the renamed uninstaller or No changed files"
 qm_assert_eq "" "$(copies_left)" "temporary copies after No"
 qm_assert_no_file "$(qm_cdrive probe.log)"
 
@@ -161,14 +156,11 @@ wait_copies_gone
 snapshot_files "$QM_TMP/after.txt"
 # The probe's own log is the one file the removal adds.
 grep -v -e '^\./probe\.log ' -e '^\./gate ' "$QM_TMP/after.txt" >"$QM_TMP/after-clean.txt" || true
-diff "$QM_TMP/before.txt" "$QM_TMP/after-clean.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "files differ from before the installation: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/before.txt" "$QM_TMP/after-clean.txt" "files differ from before the installation"
 snapshot_drive "$QM_TMP/drive-after.txt"
-diff "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "drive C differs from before the installation: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/drive-before.txt" "$QM_TMP/drive-after.txt" "drive C differs from before the installation"
 snapshot_registry "$QM_TMP/registry-after.txt"
-diff "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" >"$QM_TMP/diff.txt" ||
-    qm_fail "the registry differs from before the installation: $(cat "$QM_TMP/diff.txt")"
+assert_same "$QM_TMP/registry-before.txt" "$QM_TMP/registry-after.txt" "the registry differs from before the installation"
 rm -f "$gate" "$(qm_cdrive probe.log)"
 
 # ---- second set: a user's file stays, the finish state --------------------------

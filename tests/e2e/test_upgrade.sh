@@ -78,14 +78,8 @@ snapshot() {
     snapshot_keys "$1.keys" "${KEYS[@]}"
 }
 same_as() {
-    cmp -s "$1.files" "$2.files" || {
-        diff "$1.files" "$2.files" >&2 || true
-        qm_fail "$3: files differ"
-    }
-    cmp -s "$1.keys" "$2.keys" || {
-        diff "$1.keys" "$2.keys" >&2 || true
-        qm_fail "$3: registry differs"
-    }
+    assert_same "$1.files" "$2.files" "$3: files differ"
+    assert_same "$1.keys" "$2.keys" "$3: registry differs"
 }
 # Rollback logs, stub copies and items set aside.
 set_aside_left() { temp_files -iname 'QM[OT]*'; }
@@ -102,14 +96,9 @@ install_v1() {
 # remove_silently: the installed uninstaller without a person. It keeps the
 # shared file, whose count it took to zero; the test removes that file.
 remove_silently() {
-    local n=0
     qm_start remove 'C:\Program Files\Lifecycle Maker\Lifecycle\uninstall.exe' S
     qm_assert_eq 0 "$(qm_finish remove 60)" "exit code of the removal"
-    while [ -e "$maker" ]; do
-        n=$((n + 1))
-        [ $n -lt 100 ] || qm_fail "left after the removal: $(find "$maker")"
-        sleep 0.1
-    done
+    wait_gone "$maker"
     wait_copies_gone
     qm_assert_eq none "$(shared_count)" "shared count after the removal"
     rm -r "$(qm_unixpath "$SHARED")" "$(qm_cdrive 'Program Files/Common Files/LifecycleShared')"
@@ -122,12 +111,8 @@ remove_silently() {
 # As on Windows 98 it names some of them differently.
 cp "$QM_EXE" "$QM_TMP/plain98.exe"
 qm_reg_add 'HKCU\Software\Wine\AppDefaults\plain98.exe' Version REG_SZ win98
-for plain in "$QM_EXE" "$QM_TMP/plain98.exe"; do
-    qm_start plain "$plain"
-    qm_robot wait Quillmount
-    qm_robot click Quillmount OK
-    qm_finish plain >/dev/null
-done
+prepare_machine
+prepare_machine "$QM_TMP/plain98.exe"
 snapshot "$QM_TMP/before"
 
 qm_log "1.0, then 2.0 failing over it"

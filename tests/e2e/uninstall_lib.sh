@@ -82,7 +82,7 @@ start_uninstaller() {
     local program="C:\\Program Files\\Round Trip $1\\uninstall.exe"
     CAP="$1 Uninstall"
     if [ "${2:-}" = unprivileged ]; then
-        qm_start uninstall "$QM_TOOLS/unprivileged.exe" "\"$program\""
+        qm_start uninstall "$QM_TOOLS/restricted.exe" no-shutdown "\"$program\""
     else
         qm_start uninstall "$program"
     fi
@@ -111,6 +111,17 @@ wait_copies_gone() {
     while [ -n "$(copies_left "${1:-}")" ]; do
         n=$((n + 1))
         [ $n -lt 200 ] || qm_fail "left in the temporary folder: $(copies_left "${1:-}" | tr '\n' ' ')"
+        sleep 0.1
+    done
+}
+
+# wait_gone PATH: the uninstaller's script removes the uninstaller and its
+# folders within seconds of its process's end.
+wait_gone() {
+    local n=0
+    while [ -e "$1" ]; do
+        n=$((n + 1))
+        [ $n -lt 100 ] || qm_fail "left after the removal: $(find "$1")"
         sleep 0.1
     done
 }
