@@ -16,6 +16,11 @@ struct Question {
 static void Initialise(HWND dialog, const Question* question) {
     SetWindowTextA(dialog, question->caption);
     SetDlgItemTextA(dialog, IDC_YES_ALL_TEXT, question->text);
+    // The font of the window it asks over, not the resource's stand-in for
+    // MS Sans Serif, which the system draws in another face.
+    static const WORD fontControls[] = {IDC_YES_ALL_TEXT, IDOK, IDC_YES_TO_ALL, IDCANCEL};
+    if (app.textFont)
+        for (WORD id : fontControls) SendDlgItemMessageA(dialog, id, WM_SETFONT, (WPARAM)app.textFont, 0);
     app.yesAllIcon = LoadIconA(0, IDI_QUESTION);
     SendDlgItemMessageA(dialog, IDC_YES_ALL_ICON, STM_SETIMAGE, IMAGE_ICON, (LPARAM)app.yesAllIcon);
 }
