@@ -8,10 +8,13 @@
 #include "ui/resource.h"
 #include "ui/wizard_parts.h"
 
+// The combo box (language, and the second set's Start Menu folder) takes the
+// text font too: left in the dialog's MS Sans Serif, a system without that
+// face draws it in another one than the labels beside it.
 static void SetFonts(HWND page) {
     SendDlgItemMessageA(page, IDC_TITLE, WM_SETFONT, (WPARAM)app.titleFont, 0);
     static const WORD textControls[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008,
-                                        1009, IDC_BROWSE, IDC_EDIT, IDC_LIST};
+                                        1009, IDC_BROWSE, IDC_EDIT, IDC_LIST, IDC_COMBO};
     for (WORD id : textControls) SendDlgItemMessageA(page, id, WM_SETFONT, (WPARAM)app.textFont, 0);
 }
 
